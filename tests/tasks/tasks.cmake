@@ -6,3 +6,7 @@ tarvok_gtest(tarvok_task_transfer_test
 tarvok_qttest(tarvok_table_form_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/table_form_test.cpp
   LIBS tarvok_tasks_ui)
+tarvok_qttest(tarvok_tasks_sim_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_sim_test.cpp
+  LIBS tarvok_tasks_ui tarvok_tasks_link tarvok_app_options_link)
+add_dependencies(tarvok_tasks_sim_test tarvok-sim)
