@@ -7,12 +7,14 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread
   xvfb xauth imagemagick poppler-utils
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
+  libqcustomplot-dev libqcustomplot2.1-qt6
+  cups printer-driver-cups-pdf
 )
 
 missing=()
