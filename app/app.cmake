@@ -26,8 +26,6 @@ add_library(tarvok_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/status_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/attention_button.h
   ${CMAKE_CURRENT_LIST_DIR}/attention_button.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/child_windows.h
-  ${CMAKE_CURRENT_LIST_DIR}/child_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splash_picture.h
   ${CMAKE_CURRENT_LIST_DIR}/splash_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/splash_form.h
@@ -40,7 +38,7 @@ add_library(tarvok_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_form.cpp)
 target_link_libraries(tarvok_app_ui PUBLIC
   Qt6::Widgets tarvok_app tarvok_alarms_strip tarvok_alarms_eval tarvok_alarms_attention_ui
-  tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link
+  tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link tarvok_app_child_windows
   tarvok_platform_jpeg tarvok_warnings)
 # The picture is kept as a JPEG and decoded by libjpeg at run time.
 qt_add_resources(tarvok_app_ui tarvok_app_pictures

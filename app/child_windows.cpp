@@ -38,4 +38,15 @@ QWidget* openChildWindow(QMdiArea& area, const std::function<QWidget*()>& factor
     return window;
 }
 
+bool closeChildWindowOf(QWidget* child)
+{
+    if (!child)
+        return true;
+    for (QWidget* w = child->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+            return frame->close();
+    }
+    return child->close();
+}
+
 } // namespace tarvok::app

@@ -20,4 +20,11 @@ bool closeChildWindows(QMdiArea& area);
 // children) and nullptr is returned.
 QWidget* openChildWindow(QMdiArea& area, const std::function<QWidget*()>& factory);
 
+// What every child window's own close button calls. Inside an MDI area the
+// frame is closed, which closes the window inside it first; closing only the
+// window would leave an empty (possibly maximised) frame behind, with its
+// buttons in the menu bar. Outside an MDI area the window itself is closed.
+// Returns false when the window refused to close.
+bool closeChildWindowOf(QWidget* child);
+
 } // namespace tarvok::app

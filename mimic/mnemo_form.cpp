@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "mimic/mnemo_form.h"
 
+#include "app/child_windows.h"
 #include "mimic/gfxutil.h"
 #include "mimic/mimic_picture.h"
 #include "mimic/pictures.h"
@@ -11,7 +12,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -403,10 +403,7 @@ void TMnemoForm::DrawMnemo()
 
 void TMnemoForm::btnCloseClick()
 {
-    close();
-    // Inside the MDI area the frame around the window goes with it.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
+    app::closeChildWindowOf(this);
 }
 
 void TMnemoForm::FormClose()

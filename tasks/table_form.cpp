@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "tasks/table_form.h"
 
+#include "app/child_windows.h"
 #include "platform/profile.h"
 
 #include <QCheckBox>
@@ -296,7 +297,7 @@ void TTableForm::btnRec1Click()
 
 void TTableForm::btnCloseClick()
 {
-    close();
+    app::closeChildWindowOf(this);
 }
 
 } // namespace tarvok::tasks

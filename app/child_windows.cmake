@@ -1,0 +1,9 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+
+# The child-window rules of the main window's MDI area, on their own so that
+# every child window's library can close itself the same way.
+add_library(tarvok_app_child_windows STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/child_windows.h
+  ${CMAKE_CURRENT_LIST_DIR}/child_windows.cpp)
+target_link_libraries(tarvok_app_child_windows PUBLIC Qt6::Widgets tarvok_warnings)
