@@ -11,8 +11,11 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 
 mkdir -p run
+# The shipped language files are part of the program: an older copy in run/
+# is replaced, so every language the menu lists is complete.
 for f in lang/*.ini; do
-  [ -e "$f" ] && [ ! -e "run/$(basename "$f")" ] && cp "$f" run/
+  [ -e "$f" ] || continue
+  cmp -s "$f" "run/$(basename "$f")" || cp "$f" run/
 done
 export TARVOK_INI="${TARVOK_INI:-$PWD/run/tarvok.ini}"
 
