@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -341,6 +342,55 @@ TEST(Painting, FillsAndFramesLandAtTheirMillimetres)
         for (int y = static_cast<int>((10 + 5.6) * 4); y < static_cast<int>((10 + 13.9) * 4); ++y)
             dark += QColor(image.pixel(x, y)).lightness() < 100;
     EXPECT_GT(dark, 100);
+}
+
+// The PDF holds every page at A4, its text extractable, and every font it
+// uses embedded: Arial and Bookman Old Style as their Debian stand-ins.
+TEST(Pdf, PagesTextAndEmbeddedFonts)
+{
+    PreparedReport report = journalOf(journalRows(60));
+    Primitive bookman = textsOf(report.pages.at(1)).first();
+    bookman.text = QStringLiteral("Отгружено 150");
+    bookman.font = FontSpec{QStringLiteral("Bookman Old Style"), 12};
+    bookman.rect = QRectF(20, 250, 150, 6); // below the last row
+    report.pages[1].items.append(bookman);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("journal.pdf"));
+    ASSERT_FALSE(writePdf(report, pdf));
+
+    const QString info = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_FALSE(info.isNull()) << "pdfinfo (poppler-utils) is needed";
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)")));
+
+    const QString text = testing::runTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Журнал работы за 05.01.2024")));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Событие 48")));
+    EXPECT_FALSE(pages.at(0).contains(QStringLiteral("Событие 49")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Событие 59")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Отгружено 150")));
+
+    const QStringList fonts = testing::runTool(QStringLiteral("pdffonts"), {pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                  .mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& line : fonts) {
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        // name type [encoding] emb sub uni object ID: "yes" in the emb column
+        ASSERT_GE(cols.size(), 7) << line.toStdString();
+        EXPECT_EQ(cols.at(cols.size() - 5), QStringLiteral("yes")) << line.toStdString();
+    }
+    EXPECT_TRUE(fonts.join(u' ').contains(QStringLiteral("LiberationSans")));
+    EXPECT_TRUE(fonts.join(u' ').contains(QStringLiteral("URWBookman")));
+}
+
+TEST(Pdf, UnwritablePathIsAnError)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(writePdf(journalOf({}), dir.filePath(QStringLiteral("no/such/dir/x.pdf"))));
 }
 
 } // namespace
