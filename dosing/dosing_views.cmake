@@ -1,0 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+
+# Reading the protocol back: the viewer's time window, the shift gathering,
+# the working table and the shift report run (no widgets).
+add_library(tarvok_dosing_views STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/time_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/time_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shift_report.h
+  ${CMAKE_CURRENT_LIST_DIR}/shift_report.cpp)
+target_link_libraries(tarvok_dosing_views PUBLIC
+  Qt6::Core tarvok_tables tarvok_platform tarvok_dosing tarvok_reports_dosing tarvok_warnings)

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#pragma once
+
+#include "reports/report.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tarvok::reports {
+
+// The printed dosing protocol (frReport3): a title, the seven column titles
+// on every page, one line per record the viewer shows, no totals.
+Template protocolTemplate();
+
+// The variables it prints: repName, then the seven column titles in grid
+// order (repTime, repDate, repDztr, repKodm, repSkor, repVVes, repRegm), so
+// the paper follows the language the grid shows. Missing titles print blank.
+Variables protocolVariables(const QString& name, const QStringList& columnTitles);
+
+// The variable names of the column titles, in grid order.
+const QStringList& protocolTitleVariables();
+
+} // namespace tarvok::reports
