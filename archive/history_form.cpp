@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "archive/history_form.h"
+
+#include "app/child_windows.h"
+#include "archive/history_chart.h"
+#include "archive/history_data.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "tables/daily_files.h"
+#include "widgets/date_edit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+namespace tarvok::archive {
+
+namespace {
+
+constexpr int TopBarHeight = 33;
+constexpr int BottomBarHeight = 38;
+constexpr int VisibleListLines = 16;
+const QColor TitleColour(0x48, 0x48, 0xFF);
+
+void paintText(QWidget* w, const QColor& colour, bool bold)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::Text, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    w->setPalette(pal);
+    QFont f = w->font();
+    f.setBold(bold);
+    w->setFont(f);
+}
+
+template <class W> W* named(W* w, const char16_t* name)
+{
+    w->setObjectName(QString::fromUtf16(name));
+    return w;
+}
+
+// Clears a flag when the scope ends, however it ends.
+struct FlagScope {
+    explicit FlagScope(bool& f) : flag(f) { flag = true; }
+    ~FlagScope() { flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+    bool& flag;
+};
+
+} // namespace
+
+THistoryForm::THistoryForm(const QString& languageFilePath, const QString& programDir,
+                           const HistoryMainTexts& mainTexts, WaitWindow waitWindow,
+                           QWidget* parent)
+    : QWidget(parent), m_programDir(programDir), m_mainTexts(mainTexts),
+      m_waitWindow(std::move(waitWindow))
+{
+    setObjectName(QStringLiteral("HistoryForm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildLayout();
+    FormCreate(languageFilePath);
+}
+
+THistoryForm::~THistoryForm() = default;
+
+void THistoryForm::buildLayout()
+{
+    auto* top = named(new QFrame(this), u"panTop");
+    top->setFixedHeight(TopBarHeight);
+    auto* topRow = new QHBoxLayout(top);
+    topRow->setContentsMargins(8, 2, 8, 2);
+    labName = named(new QLabel(top), u"labName");
+    DateEdit1 = named(new widgets::DateEdit(top), u"DateEdit1");
+    labDozator = named(new QLabel(top), u"labDozator");
+    ComboBox1 = named(new QComboBox(top), u"ComboBox1");
+    ComboBox1->setEditable(false);
+    ComboBox1->setMaxVisibleItems(VisibleListLines);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    btnPrint = named(new QPushButton(top), u"btnPrint");
+    btnClose = named(new QPushButton(top), u"btnClose");
+    for (QWidget* w : {static_cast<QWidget*>(labName), static_cast<QWidget*>(labDozator),
+                       static_cast<QWidget*>(ComboBox1)})
+        paintText(w, TitleColour, true);
+    DateEdit1->setTextColor(TitleColour);
+    topRow->addWidget(labName);
+    topRow->addWidget(DateEdit1);
+    topRow->addSpacing(16);
+    topRow->addWidget(labDozator);
+    topRow->addWidget(ComboBox1);
+    topRow->addStretch(1);
+    topRow->addWidget(btnPrint);
+    topRow->addWidget(btnClose);
+
+    DBChart1 = new HistoryChart(this);
+
+    auto* bottom = named(new QFrame(this), u"panBottom");
+    bottom->setFixedHeight(BottomBarHeight);
+    auto* bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(8, 4, 8, 4);
+    btnZoomIn = named(new QPushButton(bottom), u"btnZoomIn");
+    btnZoomOut = named(new QPushButton(bottom), u"btnZoomOut");
+    btnReset = named(new QPushButton(bottom), u"btnReset");
+    labTime = named(new QLabel(bottom), u"labTime");
+    labVes = named(new QLabel(bottom), u"labVes");
+    paintText(labTime, Qt::black, true);
+    paintText(labVes, Qt::blue, true);
+    bottomRow->addWidget(btnZoomIn);
+    bottomRow->addWidget(btnZoomOut);
+    bottomRow->addWidget(btnReset);
+    bottomRow->addSpacing(24);
+    bottomRow->addWidget(labTime);
+    bottomRow->addSpacing(24);
+    bottomRow->addWidget(labVes);
+    bottomRow->addStretch(1);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(top);
+    column->addWidget(DBChart1, 1);
+    column->addWidget(bottom);
+}
+
+void THistoryForm::FormCreate(const QString& languageFilePath)
+{
+    LoadLanguage(languageFilePath);
+    fillDoserList();
+    // Set before the connections: the window opens with no doser chosen and
+    // nothing to load.
+    DateEdit1->setDate(QDate::currentDate());
+
+    connect(DateEdit1, &QDateEdit::dateChanged, this, &THistoryForm::DateEdit1Change);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &THistoryForm::DateEdit1Change);
+    connect(btnZoomIn, &QPushButton::clicked, this, &THistoryForm::btnZoomInClick);
+    connect(btnZoomOut, &QPushButton::clicked, this, &THistoryForm::btnZoomOutClick);
+    connect(btnReset, &QPushButton::clicked, this, &THistoryForm::btnResetClick);
+    connect(btnPrint, &QPushButton::clicked, this, &THistoryForm::btnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &THistoryForm::btnCloseClick);
+    connect(DBChart1, &HistoryChart::mouseMoved, this, &THistoryForm::DBChart1MouseMove);
+}
+
+void THistoryForm::LoadLanguage(const QString& languageFilePath)
+{
+    const platform::ProfileFile file(languageFilePath);
+    const QString section = QStringLiteral("History");
+    const auto text = [&](const char* key, const QString& fallback) {
+        return file.value(section, QString::fromLatin1(key), fallback);
+    };
+    setWindowTitle(text("HistoryForm", QStringLiteral("История")));
+    labName->setText(text("labName", QStringLiteral("История за")));
+    btnClose->setText(text("btnClose", QStringLiteral("Закрыть")));
+    lngDozator = text("lngDozator", QStringLiteral("Насос"));
+    labDozator->setText(lngDozator);
+    btnPrint->setText(text("btnPrint", QStringLiteral("Печать")));
+    btnZoomIn->setText(text("btnZoomIn", QStringLiteral("Увеличить")));
+    btnZoomOut->setText(text("btnZoomOut", QStringLiteral("Уменьшить")));
+    btnReset->setText(text("btnReset", QStringLiteral("Восстановить")));
+    DBChart1->setSeriesTitles({text("lngSeries1", QStringLiteral("Заданный ток")),
+                               text("lngSeries2", QStringLiteral("Скор. задание")),
+                               text("lngSeries3", QStringLiteral("Текущий ток"))});
+    lngVes = text("lngVes", QStringLiteral("Ток"));
+    lngKg = text("lngKg", QStringLiteral("А"));
+    lngTime = text("lngTime", QStringLiteral("Время"));
+    lngWaitPlease = text("lngWaitPlease", QStringLiteral("Подождите пожалуйста..."));
+
+    DBChart1->setAxisTitles(lngTime, lngVes + QStringLiteral(", ") + lngKg);
+    labTime->setText(lngTime + QStringLiteral(": 00:00:00"));
+    labVes->setText(lngVes + QStringLiteral(": 0 ") + lngKg);
+}
+
+void THistoryForm::fillDoserList()
+{
+    const QSignalBlocker quiet(ComboBox1);
+    ComboBox1->clear();
+    for (int i = 1; i <= ListEntries; ++i)
+        ComboBox1->addItem(lngDozator + u' ' + QString::number(i));
+    ComboBox1->setCurrentIndex(-1);
+}
+
+void THistoryForm::DateEdit1Change()
+{
+    // The wait window keeps the message loop turning while a day loads: a
+    // change arriving then is taken up once the load is done.
+    if (m_loading) {
+        m_reloadWanted = true;
+        return;
+    }
+    do {
+        m_reloadWanted = false;
+        loadChosenDay();
+    } while (m_reloadWanted && !m_closeWanted);
+    if (m_closeWanted)
+        app::closeChildWindowOf(this);
+}
+
+void THistoryForm::loadChosenDay()
+{
+    const int entry = ComboBox1->currentIndex();
+    if (entry < 0)
+        return;
+    const QDate date = DateEdit1->date();
+    const QString path =
+        platform::joinPath(m_programDir, tables::DailyFileName(QStringLiteral("arh_"), date));
+
+    ArhView.close();
+    m_day.reset();
+    DBChart1->clearSeries();
+    DBChart1->setTitle(QString());
+    DBChart1->undoZoom();
+
+    if (!QFileInfo::exists(path)) {
+        QMessageBox::warning(this, m_mainTexts.lngError,
+                             labName->text() + u' ' + platform::shownDate(date) + u' ' +
+                                 m_mainTexts.lngAbsent,
+                             QMessageBox::Ok);
+        return;
+    }
+
+    std::optional<tables::Error> failure;
+    {
+        const FlagScope loading(m_loading);
+        const std::unique_ptr<QWidget> wait = m_waitWindow ? m_waitWindow(lngWaitPlease) : nullptr;
+        const auto serve = [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+        tables::Result<HistoryDay> loaded = loadHistoryDay(ArhView, path, entry + 1, serve);
+        if (loaded) {
+            DBChart1->setTitle(ComboBox1->currentText() + u'\n' + platform::shownDate(date));
+            m_day = std::make_shared<const HistoryDay>(std::move(loaded.value()));
+            DBChart1->showDay(m_day);
+            DBChart1->replotNow();
+        } else {
+            ArhView.close();
+            failure = loaded.error();
+        }
+    }
+    if (failure)
+        showError(failure->message.isEmpty() ? QDir::toNativeSeparators(path) : failure->message);
+}
+
+void THistoryForm::btnZoomInClick()
+{
+    DBChart1->zoomPercent(ZoomInPercent);
+}
+
+void THistoryForm::btnZoomOutClick()
+{
+    DBChart1->zoomPercent(ZoomOutPercent);
+}
+
+void THistoryForm::btnResetClick()
+{
+    DBChart1->undoZoom();
+}
+
+void THistoryForm::DBChart1MouseMove(const QPoint& pos)
+{
+    if (!DBChart1->insidePlot(pos))
+        return;
+    const QPointF values = DBChart1->valuesAt(pos);
+    const std::optional<std::int64_t> n = pointIndex(values.x());
+    if (!n)
+        return;
+    labVes->setText(lngVes + QStringLiteral(": ") + formatChartValue(values.y()) + u' ' + lngKg);
+    labTime->setText(lngTime + QStringLiteral(": ") + DBChart1->pointLabel(*n));
+}
+
+void THistoryForm::btnPrintClick()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printChart(*m_printer);
+}
+
+bool THistoryForm::printChart(QPrinter& printer)
+{
+    std::optional<QString> failure;
+    {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        failure = DBChart1->print(printer);
+    }
+    if (failure)
+        showError(*failure);
+    return !failure;
+}
+
+void THistoryForm::btnCloseClick()
+{
+    app::closeChildWindowOf(this);
+}
+
+void THistoryForm::closeEvent(QCloseEvent* event)
+{
+    // ArhView is being read while a day loads; the loader serves the
+    // message loop, so a close can arrive then. It waits for the load.
+    if (m_loading) {
+        event->ignore();
+        m_closeWanted = true;
+        return;
+    }
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void THistoryForm::FormClose()
+{
+    DBChart1->setTitle(QString());
+    DBChart1->undoZoom();
+    {
+        const QSignalBlocker quiet(ComboBox1);
+        ComboBox1->clear();
+    }
+    ArhView.close();
+}
+
+void THistoryForm::showError(const QString& text)
+{
+    QMessageBox::critical(this, m_mainTexts.lngError, text, QMessageBox::Ok);
+}
+
+} // namespace tarvok::archive
