@@ -1,0 +1,19 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+
+# build/tarvok-report COMMAND --date YYYY-MM-DD ...: the workstation's reports
+# as PDF, prepared-report file or print job, for cron.
+add_library(tarvok_report_cli STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/report_cli.h
+  ${CMAKE_CURRENT_LIST_DIR}/report_cli.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli_journal.cpp)
+target_link_libraries(tarvok_report_cli PUBLIC
+  tarvok_reports tarvok_app tarvok_jurnal_texts tarvok_tables tarvok_platform tarvok_warnings)
+# Printing comes with the preview's library (Qt PrintSupport brings widgets).
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/report_print.cpp)
+  target_link_libraries(tarvok_report_cli PUBLIC tarvok_reports_ui)
+  target_compile_definitions(tarvok_report_cli PRIVATE TARVOK_REPORT_CLI_PRINTER)
+endif()
+
+add_executable(tarvok-report ${CMAKE_CURRENT_LIST_DIR}/tarvok_report_main.cpp)
+target_link_libraries(tarvok-report PRIVATE tarvok_report_cli tarvok_warnings)

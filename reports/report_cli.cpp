@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "reports/report_cli.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#ifdef TARVOK_REPORT_CLI_PRINTER
+#include "reports/report_print.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+#endif
+
+namespace tarvok::reports::cli {
+
+const QList<Command>& commands()
+{
+    static const QList<Command> table{
+        {QStringLiteral("journal"), runJournal, {}, {}},
+    };
+    return table;
+}
+
+QString usage()
+{
+    QString text;
+    for (const Command& c : commands()) {
+        text += QStringLiteral("usage: tarvok-report %1 --date YYYY-MM-DD [--dir DIR] "
+                               "[--language FILE]")
+                    .arg(c.name);
+        if (!c.extraUsage.isEmpty())
+            text += QLatin1Char(' ') + c.extraUsage;
+        text += QStringLiteral(" (--pdf OUT.pdf | --frp OUT.frp | --printer QUEUE)\n");
+    }
+    return text;
+}
+
+QString dataFile(const Options& options, const QString& name)
+{
+    return QDir(options.dir).filePath(name);
+}
+
+namespace {
+
+struct BadArguments {
+    QString message;
+};
+
+std::variant<Options, BadArguments> parse(const QStringList& args)
+{
+    if (args.isEmpty())
+        return BadArguments{QStringLiteral("no report named")};
+    Options o;
+    o.command = args.first();
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (c.name == o.command)
+            command = &c;
+    if (!command)
+        return BadArguments{QStringLiteral("unknown report \"%1\"").arg(o.command)};
+
+    QMap<QString, QString> given;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString name = args.at(i);
+        QString value;
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        } else if (i + 1 < args.size()) {
+            value = args.at(++i);
+        } else {
+            return BadArguments{QStringLiteral("%1 needs a value").arg(name)};
+        }
+        static const QStringList shared{QStringLiteral("--date"),     QStringLiteral("--dir"),
+                                        QStringLiteral("--language"), QStringLiteral("--pdf"),
+                                        QStringLiteral("--frp"),      QStringLiteral("--printer")};
+        if (!shared.contains(name) && !command->extraOptions.contains(name))
+            return BadArguments{QStringLiteral("unknown option \"%1\"").arg(name)};
+        if (given.contains(name))
+            return BadArguments{QStringLiteral("%1 given twice").arg(name)};
+        if (value.isEmpty())
+            return BadArguments{QStringLiteral("%1 needs a value").arg(name)};
+        given.insert(name, value);
+    }
+
+    if (!given.contains(QStringLiteral("--date")))
+        return BadArguments{QStringLiteral("--date is missing")};
+    const QString date = given.value(QStringLiteral("--date"));
+    o.date = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    if (!o.date.isValid() || date.size() != 10)
+        return BadArguments{QStringLiteral("--date \"%1\" is not a date YYYY-MM-DD").arg(date)};
+
+    o.dir = given.value(QStringLiteral("--dir"), QDir::currentPath());
+    if (!QFileInfo(o.dir).isDir())
+        return BadArguments{QStringLiteral("--dir \"%1\" is not a folder").arg(o.dir)};
+    if (given.contains(QStringLiteral("--language"))) {
+        o.languageFile = given.value(QStringLiteral("--language"));
+        if (!QFileInfo(o.languageFile).isFile())
+            return BadArguments{
+                QStringLiteral("--language \"%1\" is not a readable file").arg(o.languageFile)};
+    }
+
+    int outputs = 0;
+    const std::pair<const char*, Output> kinds[] = {
+        {"--pdf", Output::Pdf}, {"--frp", Output::Frp}, {"--printer", Output::Printer}};
+    for (const auto& [name, kind] : kinds) {
+        const QString key = QString::fromLatin1(name);
+        if (given.contains(key)) {
+            ++outputs;
+            o.output = kind;
+            o.target = given.value(key);
+        }
+    }
+    if (outputs != 1)
+        return BadArguments{QStringLiteral("give exactly one of --pdf, --frp and --printer")};
+
+    for (const QString& name : command->extraOptions)
+        if (given.contains(name))
+            o.extra.insert(name, given.value(name));
+    return o;
+}
+
+std::optional<QString> print(const PreparedReport& report, const QString& queue)
+{
+#ifdef TARVOK_REPORT_CLI_PRINTER
+    if (QPrinterInfo::printerInfo(queue).isNull())
+        return QStringLiteral("There is no printer queue \"%1\".").arg(queue);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(queue);
+    printer.setDocName(QStringLiteral("tarvok-report"));
+    return printReport(report, printer, 1, static_cast<int>(report.pages.size()));
+#else
+    Q_UNUSED(report);
+    return QStringLiteral("Printing to \"%1\" is not available in this build.").arg(queue);
+#endif
+}
+
+std::optional<QString> write(const PreparedReport& report, const Options& o)
+{
+    switch (o.output) {
+    case Output::Pdf:
+        if (const auto e = writePdf(report, o.target))
+            return e->message;
+        return std::nullopt;
+    case Output::Frp:
+        if (const auto e = saveReport(report, o.target))
+            return e->message;
+        return std::nullopt;
+    case Output::Printer:
+        return print(report, o.target);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int run(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() == 1 &&
+        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
+        out << usage();
+        return 0;
+    }
+    const auto parsed = parse(args);
+    if (const auto* bad = std::get_if<BadArguments>(&parsed)) {
+        err << "tarvok-report: " << bad->message << '\n' << usage();
+        return 2;
+    }
+    const Options& options = std::get<Options>(parsed);
+    const Command* command = nullptr;
+    for (const Command& c : commands())
+        if (c.name == options.command)
+            command = &c;
+    const Outcome outcome = command->run(options);
+    if (const auto* failure = std::get_if<Failure>(&outcome)) {
+        err << failure->message << '\n';
+        return failure->status;
+    }
+    if (const auto message = write(std::get<PreparedReport>(outcome), options)) {
+        err << *message << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tarvok::reports::cli

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#pragma once
+
+// tarvok-report: the workstation's reports from the command line. Each
+// report is a command with one entry in the table of report_cli.cpp; the
+// options every command shares, the language texts and the output (PDF,
+// prepared-report file, printer queue) are handled here once.
+
+#include "reports/report.h"
+
+#include <QDate>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+class QTextStream;
+
+namespace tarvok::reports::cli {
+
+enum class Output { Pdf, Frp, Printer };
+
+struct Options {
+    QString command;
+    QDate date;                   // --date YYYY-MM-DD
+    QString dir;                  // --dir, default the current directory; never written to
+    QString languageFile;         // --language; empty: the built-in Russian texts
+    Output output = Output::Pdf;  // --pdf / --frp / --printer
+    QString target;               // the output file or the printer queue
+    QMap<QString, QString> extra; // the command's own options, by name ("--shift")
+};
+
+// A command's failure: the message goes to standard error as it stands.
+struct Failure {
+    QString message;
+    int status = 1;
+};
+using Outcome = std::variant<PreparedReport, Failure>;
+
+struct Command {
+    QString name;
+    Outcome (*run)(const Options&);
+    QStringList extraOptions; // options taking a value, e.g. "--shift"
+    QString extraUsage;       // shown after the shared options, e.g. "--shift 1|2|3"
+};
+
+// The commands, in the order the usage text lists them.
+const QList<Command>& commands();
+
+// One entry point per command, each in its own cli_<command>.cpp.
+Outcome runJournal(const Options& options);
+
+// The usage text, one line per command.
+QString usage();
+
+// Parses args (without the program name) and runs the command: 0 done, 1 the
+// report could not be made or written, 2 bad arguments (with the usage).
+int run(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The path of a file in the data folder.
+QString dataFile(const Options& options, const QString& name);
+
+} // namespace tarvok::reports::cli

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "platform/clock.h"
+#include "reports/journal_report.h"
+#include "reports/report.h"
+#include "tables/dbf_table.h"
+#include "tests/reports/report_test_support.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tarvok::reports {
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+// tarvok-report as cron runs it, in workDir.
+CliRun report(const QStringList& args, const QString& workDir = QDir::tempPath())
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-report"), args);
+    CliRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Names, sizes and times of a folder's files: what "nothing written" compares.
+QStringList snapshot(const QString& dir)
+{
+    QStringList out;
+    for (const QFileInfo& f :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        out.append(QStringLiteral("%1 %2 %3")
+                       .arg(f.fileName())
+                       .arg(f.size())
+                       .arg(f.lastModified().toMSecsSinceEpoch()));
+    return out;
+}
+
+class CliJournal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.isValid() && out.isValid());
+        tables::DbfTable t;
+        t.setPath(data.filePath(QStringLiteral("jur_2024_01_05.dbf")));
+        ASSERT_FALSE(t.create({tables::textField(QStringLiteral("TIME"), 8),
+                               tables::dateField(QStringLiteral("DAT")),
+                               tables::textField(QStringLiteral("REC_STR"), 90),
+                               tables::numberField(QStringLiteral("CODZ"))}));
+        ASSERT_FALSE(t.open());
+        for (int i = 0; i < 70; ++i) {
+            t.beginRecord();
+            ASSERT_FALSE(t.setText(QStringLiteral("TIME"), QStringLiteral("8:%1:00").arg(i % 60)));
+            ASSERT_FALSE(t.setDate(QStringLiteral("DAT"), day));
+            ASSERT_FALSE(
+                t.setText(QStringLiteral("REC_STR"), QStringLiteral("Авария насоса %1").arg(i)));
+            ASSERT_FALSE(t.setInteger(QStringLiteral("CODZ"), i % 3));
+            ASSERT_FALSE(t.post());
+        }
+        ASSERT_FALSE(t.close());
+        before = snapshot(data.path());
+    }
+
+    QStringList args(const QString& date, const QStringList& more) const
+    {
+        return QStringList{QStringLiteral("journal"), QStringLiteral("--date"), date,
+                           QStringLiteral("--dir"), data.path()} +
+               more;
+    }
+
+    QTemporaryDir data, out;
+    const QDate day{2024, 1, 5};
+    QStringList before;
+};
+
+TEST_F(CliJournal, PdfOfTheDayWithTheWindowsTextsAndNothingWrittenIntoDir)
+{
+    const QString pdf = out.filePath(QStringLiteral("day.pdf"));
+    const CliRun r = report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--pdf"), pdf}));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty());
+    const QString text = testing::runTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2) << text.toStdString();
+    const QString name = QStringLiteral("Журнал работы за ") + platform::shownDate(day);
+    EXPECT_TRUE(pages.at(0).contains(name));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Время")));
+    EXPECT_TRUE(pages.at(0).contains(QStringLiteral("Авария насоса 0")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Событие")));
+    EXPECT_TRUE(pages.at(1).contains(QStringLiteral("Авария насоса 69")));
+    EXPECT_EQ(snapshot(data.path()), before);
+}
+
+// The default folder is the current one; the saved report equals the one
+// the journal viewer prepares from the same table.
+TEST_F(CliJournal, FrpFromTheCurrentFolderEqualsTheViewersReport)
+{
+    const QString frp = out.filePath(QStringLiteral("day.frp"));
+    const CliRun r = report({QStringLiteral("journal"), QStringLiteral("--date=2024-01-05"),
+                             QStringLiteral("--frp"), frp},
+                            data.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto loaded = loadReport(frp);
+    ASSERT_TRUE(std::holds_alternative<PreparedReport>(loaded));
+
+    tables::DbfTable t;
+    t.setPath(data.filePath(QStringLiteral("jur_2024_01_05.dbf")));
+    ASSERT_FALSE(t.open(tables::OpenMode::Read));
+    const PreparedReport expected =
+        prepareJournal(t, journalVariables(QStringLiteral("Журнал работы за"),
+                                           platform::shownDate(day), QStringLiteral("Время"),
+                                           QStringLiteral("Дата"), QStringLiteral("Событие")));
+    EXPECT_EQ(std::get<PreparedReport>(loaded), expected);
+    EXPECT_EQ(snapshot(data.path()), before);
+}
+
+TEST_F(CliJournal, LanguageFileReplacesTheTexts)
+{
+    const QString lang = out.filePath(QStringLiteral("English.ini"));
+    QFile f(lang);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Main]\nlngAbsent=is missing\n[Jurnal]\nlabName=Event log of\ncolTime=Time\n"
+            "colDate=Date\ncolEvent=Event\n");
+    f.close();
+
+    const QString pdf = out.filePath(QStringLiteral("day.pdf"));
+    CliRun r = report(args(QStringLiteral("2024-01-05"),
+                           {QStringLiteral("--language"), lang, QStringLiteral("--pdf"), pdf}));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QString text = testing::runTool(QStringLiteral("pdftotext"),
+                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Event log of ") + platform::shownDate(day)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Time")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Время")));
+
+    r = report(args(QStringLiteral("2024-01-06"),
+                    {QStringLiteral("--language"), lang, QStringLiteral("--pdf"), pdf}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(
+        r.err,
+        QStringLiteral("Event log of %1 is missing\n").arg(platform::shownDate(QDate(2024, 1, 6))));
+}
+
+TEST_F(CliJournal, MissingDayAndRefusedFileFailWithTheWindowsMessages)
+{
+    const QString pdf = out.filePath(QStringLiteral("day.pdf"));
+    CliRun r = report(args(QStringLiteral("2024-01-04"), {QStringLiteral("--pdf"), pdf}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Журнал работы за %1 отсутствует\n")
+                         .arg(platform::shownDate(QDate(2024, 1, 4))));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    QFile bad(data.filePath(QStringLiteral("jur_2024_01_03.dbf")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(40, '\x07'));
+    bad.close();
+    before = snapshot(data.path());
+    r = report(args(QStringLiteral("2024-01-03"), {QStringLiteral("--pdf"), pdf}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Invalid DBF file.\n"));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(snapshot(data.path()), before);
+
+    r = report(args(QStringLiteral("2024-01-05"),
+                    {QStringLiteral("--pdf"), out.filePath(QStringLiteral("no/dir/x.pdf"))}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no/dir/x.pdf"))) << r.err.toStdString();
+}
+
+TEST_F(CliJournal, BadArgumentsGiveTheUsageAndStatus2)
+{
+    const QString pdf = out.filePath(QStringLiteral("x.pdf"));
+    const QString d = data.path();
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"nothing", {}},
+        {"unknown report",
+         {QStringLiteral("weekly"), QStringLiteral("--date"), QStringLiteral("2024-01-05"),
+          QStringLiteral("--pdf"), pdf}},
+        {"no date", {QStringLiteral("journal"), QStringLiteral("--pdf"), pdf}},
+        {"not a date", args(QStringLiteral("2024-02-30"), {QStringLiteral("--pdf"), pdf})},
+        {"other date form", args(QStringLiteral("05.01.2024"), {QStringLiteral("--pdf"), pdf})},
+        {"no output", args(QStringLiteral("2024-01-05"), {})},
+        {"two outputs", args(QStringLiteral("2024-01-05"),
+                             {QStringLiteral("--pdf"), pdf, QStringLiteral("--frp"), pdf})},
+        {"unknown option",
+         args(QStringLiteral("2024-01-05"),
+              {QStringLiteral("--shift"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf})},
+        {"option twice", args(QStringLiteral("2024-01-05"),
+                              {QStringLiteral("--dir"), d, QStringLiteral("--pdf"), pdf})},
+        {"value missing", args(QStringLiteral("2024-01-05"), {QStringLiteral("--pdf")})},
+        {"dir not a folder",
+         {QStringLiteral("journal"), QStringLiteral("--date"), QStringLiteral("2024-01-05"),
+          QStringLiteral("--dir"), d + QStringLiteral("/nope"), QStringLiteral("--pdf"), pdf}},
+        {"language file missing",
+         args(QStringLiteral("2024-01-05"),
+              {QStringLiteral("--language"), d + QStringLiteral("/none.ini"),
+               QStringLiteral("--pdf"), pdf})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = report(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: tarvok-report journal --date")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_EQ(snapshot(d), before);
+
+    const CliRun help = report({QStringLiteral("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: tarvok-report journal")));
+}
+
+TEST_F(CliJournal, UnknownPrinterQueueIsAnError)
+{
+    const CliRun r = report(args(QStringLiteral("2024-01-05"),
+                                 {QStringLiteral("--printer"), QStringLiteral("no-such-queue")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no-such-queue"))) << r.err.toStdString();
+}
+
+} // namespace
+} // namespace tarvok::reports
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
