@@ -6,12 +6,12 @@ namespace tarvok::app {
 
 std::optional<QString> runClosing(const ClosingSteps& steps)
 {
-    if (steps.journalExit)
-        steps.journalExit();
     if (steps.saveSettings) {
         if (auto refused = steps.saveSettings())
             return refused;
     }
+    if (steps.journalExit)
+        steps.journalExit();
     if (steps.stopPollThread)
         steps.stopPollThread();
     if (steps.closePort)

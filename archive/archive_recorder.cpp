@@ -7,19 +7,27 @@
 namespace tarvok::archive {
 
 ArchiveRecorder::ArchiveRecorder(QString programDir, std::function<int()> maxArhDay,
-                                 const platform::Clock& clock, FailureReport report)
+                                 const platform::Clock& clock, FailureReport report,
+                                 FailureReport recovery)
     : m_clock(clock), m_writer(std::move(programDir), QStringLiteral("arh_"), fields(),
                                std::move(maxArhDay), clock),
-      m_failures(std::move(report))
+      m_failures(std::move(report), std::move(recovery))
 {
 }
 
 ArchiveRecorder::ArchiveRecorder(QString programDir, const std::atomic<int>& maxArhDay,
-                                 const platform::Clock& clock, FailureReport report)
+                                 const platform::Clock& clock, FailureReport report,
+                                 FailureReport recovery)
     : ArchiveRecorder(
           std::move(programDir), [&maxArhDay] { return maxArhDay.load(); }, clock,
-          std::move(report))
+          std::move(report), std::move(recovery))
 {
+}
+
+void ArchiveRecorder::setHeldCapacity(std::size_t capacity)
+{
+    if (m_held.empty())
+        m_held = tables::HeldRecords<Row>(capacity);
 }
 
 QList<tables::FieldDef> ArchiveRecorder::fields()
@@ -39,32 +47,70 @@ QString ArchiveRecorder::failureText(const QString& reason)
     return QStringLiteral("Ошибка записи архива: %1").arg(reason);
 }
 
-void ArchiveRecorder::fail(const QString& reason) noexcept
+QString ArchiveRecorder::lateText(std::uint64_t written, std::uint64_t dropped)
 {
-    m_failures.failed(failureText(reason));
+    QString text = QStringLiteral("Записано в архив с опозданием: %1").arg(written);
+    if (dropped > 0)
+        text += QStringLiteral("; не записано: %1").arg(dropped);
+    return text;
+}
+
+tables::MaybeError ArchiveRecorder::write(const QDate& day, const Row& row)
+{
+    QList<tables::FieldValue> values{platform::storedTime(row.filledAt.time()),
+                                     row.filledAt.date()};
+    values.reserve(20);
+    for (std::int32_t v : row.values)
+        values.append(std::int64_t(v));
+    return m_writer.append(day, values);
+}
+
+void ArchiveRecorder::writeHeld(std::size_t maxWrites)
+{
+    const auto pass = m_held.writeOut(
+        [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites);
+    m_writtenLate += pass.writtenLate;
+    if (pass.failure) {
+        const QString& reason = pass.failure->message;
+        m_failures.failed(
+            failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason));
+        return;
+    }
+    if (m_held.empty()) {
+        if (m_failures.reported())
+            m_failures.recovered(lateText(m_writtenLate, m_held.takeDropped()));
+        m_writtenLate = 0;
+    }
 }
 
 bool ArchiveRecorder::Arhive(const link::ControllerImage& image) noexcept
 {
     try {
         const QDate day = m_clock.now().date();
-        const QDateTime filledAt = m_clock.now();
-        QList<tables::FieldValue> values{platform::storedTime(filledAt.time()), filledAt.date()};
-        values.reserve(20);
+        Row row{m_clock.now(), {}};
         for (int k = 1; k <= 6; ++k) {
-            values.append(std::int64_t(image.u16(setpointAt(k))));
-            values.append(std::int64_t(image.u16(correctedAt(k))));
-            values.append(std::int64_t(image.s16(weightAt(k))));
+            const std::size_t at = std::size_t(3 * (k - 1));
+            row.values[at] = image.u16(setpointAt(k));
+            row.values[at + 1] = image.u16(correctedAt(k));
+            row.values[at + 2] = image.s16(weightAt(k));
         }
-        if (const tables::MaybeError failure = m_writer.append(day, values)) {
-            fail(failure->message.isEmpty() ? m_writer.pathFor(day) : failure->message);
-            return false;
-        }
-        m_failures.succeeded();
-        return true;
+        // Behind whatever is held: a day's file lists its records in order.
+        m_held.push(day, row);
+        writeHeld(LateWritesPerCall + 1);
+        return m_held.empty();
     } catch (...) {
-        fail(QStringLiteral("непредвиденная ошибка"));
+        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
         return false;
+    }
+}
+
+void ArchiveRecorder::retry() noexcept
+{
+    try {
+        if (!m_held.empty())
+            writeHeld(LateWritesPerCall);
+    } catch (...) {
+        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
     }
 }
 

@@ -18,19 +18,27 @@ std::int64_t u16(const DoseRecorder::Block& b, int at)
 } // namespace
 
 DoseRecorder::DoseRecorder(QString programDir, std::function<int()> maxArhDay,
-                           const platform::Clock& clock, FailureReport report)
+                           const platform::Clock& clock, FailureReport report,
+                           FailureReport recovery)
     : m_clock(clock), m_writer(std::move(programDir), QStringLiteral("doz_"), fields(),
                                std::move(maxArhDay), clock),
-      m_failures(std::move(report))
+      m_failures(std::move(report), std::move(recovery))
 {
 }
 
 DoseRecorder::DoseRecorder(QString programDir, const std::atomic<int>& maxArhDay,
-                           const platform::Clock& clock, FailureReport report)
+                           const platform::Clock& clock, FailureReport report,
+                           FailureReport recovery)
     : DoseRecorder(
           std::move(programDir), [&maxArhDay] { return maxArhDay.load(); }, clock,
-          std::move(report))
+          std::move(report), std::move(recovery))
 {
+}
+
+void DoseRecorder::setHeldCapacity(std::size_t capacity)
+{
+    if (m_held.empty())
+        m_held = tables::HeldRecords<Row>(capacity);
 }
 
 QList<tables::FieldDef> DoseRecorder::fields()
@@ -58,50 +66,67 @@ QString DoseRecorder::materialText(std::uint8_t code)
     return QStringLiteral("%1").arg(code, 2, 10, QChar(u'0'));
 }
 
-void DoseRecorder::fail(const QString& reason) noexcept
+QString DoseRecorder::lateText(std::uint64_t written, std::uint64_t dropped)
 {
-    m_failures.failed(failureText(reason));
+    QString text = QStringLiteral("Записано в протокол дозирования с опозданием: %1").arg(written);
+    if (dropped > 0)
+        text += QStringLiteral("; не записано: %1").arg(dropped);
+    return text;
+}
+
+tables::MaybeError DoseRecorder::write(const QDate& day, const Row& row)
+{
+    const Block& b = row.block;
+    return m_writer.append(day, {platform::storedTime(row.filledAt.time()), row.filledAt.date(),
+                                 std::int64_t(row.detectedAt.time().hour()),
+                                 std::int64_t(row.detectedAt.time().minute()), row.doser, u16(b, 1),
+                                 u16(b, 3), materialText(b[5]), u16(b, 6), modeText(row.mode)});
+}
+
+void DoseRecorder::writeHeld(std::size_t maxWrites)
+{
+    const auto pass = m_held.writeOut(
+        [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites);
+    m_writtenLate += pass.writtenLate;
+    if (pass.failure) {
+        const QString& reason = pass.failure->message;
+        m_failures.failed(
+            failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason));
+        return;
+    }
+    if (m_held.empty()) {
+        if (m_failures.reported())
+            m_failures.recovered(lateText(m_writtenLate, m_held.takeDropped()));
+        m_writtenLate = 0;
+    }
 }
 
 bool DoseRecorder::VerifyDoza(const QString& doser, Block current, Block previous,
                               std::uint8_t mode) noexcept
 {
     try {
-        if (current[0] == previous[0] || current[0] == 0) {
-            m_pending.erase(doser);
+        if (current[0] == previous[0] || current[0] == 0)
             return true;
-        }
-
-        // A dose whose write failed keeps the moment it was first found, so
-        // its hour, minute and day file do not depend on how long the
-        // failure lasted. A different block is a later dose.
-        QDateTime detectedAt = m_clock.now();
-        if (auto it = m_pending.find(doser); it != m_pending.end()) {
-            if (it->second.block == current)
-                detectedAt = it->second.detectedAt;
-            else
-                m_pending.erase(it);
-        }
-
+        // The record is filled now, whenever the disk takes it: a dose held
+        // through an outage keeps the moment it was found.
+        const QDateTime detectedAt = m_clock.now();
         const QDateTime filledAt = m_clock.now();
-        const tables::MaybeError failure = m_writer.append(
-            detectedAt.date(),
-            {platform::storedTime(filledAt.time()), filledAt.date(),
-             std::int64_t(detectedAt.time().hour()), std::int64_t(detectedAt.time().minute()),
-             doser, u16(current, 1), u16(current, 3), materialText(current[5]), u16(current, 6),
-             modeText(mode)});
-        if (failure) {
-            m_pending.insert_or_assign(doser, Pending{current, detectedAt});
-            fail(failure->message.isEmpty() ? m_writer.pathFor(detectedAt.date())
-                                            : failure->message);
-            return false;
-        }
-        m_pending.erase(doser);
-        m_failures.succeeded();
-        return true;
+        m_held.push(detectedAt.date(), Row{detectedAt, filledAt, doser, current, mode});
+        writeHeld(LateWritesPerCall + 1);
+        return m_held.empty();
     } catch (...) {
-        fail(QStringLiteral("непредвиденная ошибка"));
+        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
         return false;
+    }
+}
+
+void DoseRecorder::retry() noexcept
+{
+    try {
+        if (!m_held.empty())
+            writeHeld(LateWritesPerCall);
+    } catch (...) {
+        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
     }
 }
 
@@ -110,14 +135,18 @@ void DoseRecorder::CompleteDoza(link::ControllerImage& image) noexcept
     static const std::array<QString, 6> doserTexts{QStringLiteral("1"), QStringLiteral("2"),
                                                    QStringLiteral("3"), QStringLiteral("4"),
                                                    QStringLiteral("5"), QStringLiteral("6")};
+    // Held records get their try at every poll, with or without a new dose.
+    retry();
     for (std::size_t k = 0; k < image.dosers.size(); ++k) {
         auto& bytes = image.dosers[k].bytes;
         Block current;
         Block previous;
         std::copy(bytes.begin(), bytes.begin() + 8, current.begin());
         std::copy(bytes.begin() + 8, bytes.end(), previous.begin());
-        if (m_primed && !VerifyDoza(doserTexts[k], current, previous, image.mode))
-            continue;
+        // A record that could not be written is held, so the copy is taken
+        // either way: the same dose is never found twice.
+        if (m_primed)
+            VerifyDoza(doserTexts[k], current, previous, image.mode);
         std::copy(current.begin(), current.end(), bytes.begin() + 8);
     }
     m_primed = true;

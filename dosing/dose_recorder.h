@@ -5,6 +5,7 @@
 #include "link/controller_image.h"
 #include "tables/daily_writer.h"
 #include "tables/failure_latch.h"
+#include "tables/held_records.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,9 +13,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 
 namespace tarvok::platform {
 class Clock;
@@ -27,11 +28,14 @@ namespace tarvok::dosing {
 // of a doser block changes to a nonzero value against the copy taken at the
 // previous good poll.
 //
-// A record that cannot be written is not lost: the doser's copy is left as
-// it was, so the same change is found, and written, at the next poll whose
-// write succeeds (with the hour and minute of its first detection, into the
-// file of that detection's day). The failure is reported once; a new report
-// comes only after a record has been written and a write has failed again.
+// A record that cannot be written (read-only directory, full disk) is not
+// lost: it is held in memory as it was filled, with its own time, and written
+// later, in order, into the file of its own day; while anything is held, a
+// new record queues behind it. Every finished dose is held, up to
+// MaxHeldRecords (days of a plant's doses); beyond that the oldest are
+// dropped and counted. The failure is reported once per episode; when
+// everything held has been written, the count written late (and dropped, if
+// any) goes to the recovery report.
 //
 // Called by the poll step's follow-up only, one call at a time.
 class DoseRecorder {
@@ -39,23 +43,33 @@ public:
     using Block = std::array<std::uint8_t, 8>;
     using FailureReport = std::function<void(const QString& message)>;
 
+    static constexpr std::size_t MaxHeldRecords = 5000;
+    static constexpr std::size_t LateWritesPerCall = 500;
+
     DoseRecorder(QString programDir, std::function<int()> maxArhDay, const platform::Clock& clock,
-                 FailureReport report = {});
+                 FailureReport report = {}, FailureReport recovery = {});
     DoseRecorder(QString programDir, const std::atomic<int>& maxArhDay,
-                 const platform::Clock& clock, FailureReport report = {});
+                 const platform::Clock& clock, FailureReport report = {},
+                 FailureReport recovery = {});
 
     // After each good read. The first call only takes the copies (bytes 8-15
-    // of each doser record); later calls check dosers 1 to 6 in order and
-    // take the copy of every doser whose block needed no record or whose
-    // record was written.
+    // of each doser record); later calls write what is held if they can,
+    // check dosers 1 to 6 in order, then take every copy.
     void CompleteDoza(link::ControllerImage& image) noexcept;
 
-    // Writes the record of one doser's finished dose, if current shows one
-    // against previous. mode is the image's mode byte (bit 0: automatic).
-    // False only when a record was due and could not be written; the caller
-    // then keeps the previous copy.
+    // Records one doser's finished dose, if current shows one against
+    // previous. mode is the image's mode byte (bit 0: automatic). False when
+    // a record was due and is held for a later write.
     bool VerifyDoza(const QString& doser, Block current, Block previous,
                     std::uint8_t mode) noexcept;
+
+    // Writes what is held, if the disk takes it now. Meant for every poll
+    // step, good or not.
+    void retry() noexcept;
+
+    std::size_t heldCount() const { return m_held.size(); }
+    // Tests use a small bound; only while nothing is held.
+    void setHeldCapacity(std::size_t capacity);
 
     bool primed() const { return m_primed; }
 
@@ -65,21 +79,28 @@ public:
     static QString failureText(const QString& reason);
     static QString modeText(std::uint8_t mode);
     static QString materialText(std::uint8_t code);
+    // Closing message of an episode: written late, and dropped when any.
+    static QString lateText(std::uint64_t written, std::uint64_t dropped);
 
 private:
-    // A dose found but not yet written, with the moment it was first found.
-    struct Pending {
+    // A finished dose as it was found, ready to be written.
+    struct Row {
+        QDateTime detectedAt; // HOUR, MIN and the day's file
+        QDateTime filledAt;   // TIME and DAT
+        QString doser;
         Block block;
-        QDateTime detectedAt;
+        std::uint8_t mode;
     };
 
-    void fail(const QString& reason) noexcept;
+    tables::MaybeError write(const QDate& day, const Row& row);
+    void writeHeld(std::size_t maxWrites);
 
     const platform::Clock& m_clock;
     tables::DailyWriter m_writer;
     bool m_primed = false;
     tables::FailureLatch m_failures;
-    std::map<QString, Pending> m_pending;
+    tables::HeldRecords<Row> m_held{MaxHeldRecords};
+    std::uint64_t m_writtenLate = 0;
 };
 
 } // namespace tarvok::dosing

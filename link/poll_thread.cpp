@@ -197,6 +197,9 @@ void TComThread::Execute()
 
 void TComThread::PollStep()
 {
+    // A device that went away is looked for again between steps, never in
+    // the middle of one.
+    link_.reopenIfGone();
     if (link_.PortOpen())
         link_.Trans(1, 0, FuncRead, 0, 0, ReadDataSize);
     const bool portOpen = link_.PortOpen();

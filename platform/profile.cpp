@@ -16,7 +16,10 @@
 namespace tarvok::platform {
 namespace {
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 QStringView trimBlanks(QStringView s)
 {
@@ -70,15 +73,21 @@ Line parseLine(QStringView raw)
     return line;
 }
 
+// Opening a FIFO would block until a writer comes, and a device such as
+// /dev/zero never ends: only regular files are read, and no more than the
+// bound even when the file grows between the check and the read.
 std::optional<QByteArray> readWholeFile(const QString& file)
 {
     const QFileInfo info(file);
-    if (!info.exists() || info.isDir())
+    if (!info.isFile() || info.size() > MaxProfileBytes)
         return std::nullopt;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return f.readAll();
+    QByteArray bytes = f.read(MaxProfileBytes + 1);
+    if (bytes.size() > MaxProfileBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 // Raw lines, each with its own line ending (the last may have none).
@@ -140,13 +149,11 @@ bool writeProfileString(const QString& file, const QString& section, const QStri
 {
     QByteArray bytes;
     const QFileInfo info(file);
-    if (info.isDir())
-        return false;
     if (info.exists()) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly))
+        const std::optional<QByteArray> old = readWholeFile(file);
+        if (!old)
             return false;
-        bytes = f.readAll();
+        bytes = *old;
     }
     const bool utf8 = isValidUtf8(bytes);
     auto decode = [utf8](const QByteArray& b) {

@@ -12,11 +12,14 @@ namespace tarvok::platform {
 //  - a value's surrounding blanks are dropped; a present but empty value is "";
 //  - a missing file (or a path naming a directory), section or key gives the
 //    caller's default, and reading never creates anything;
+//  - only a regular file of at most MaxProfileBytes is read: anything else (a
+//    FIFO, a device, a link to one, a huge file) reads as a missing file;
 //  - at most MaxValueLength characters are returned;
 //  - lines starting with ';' are comments and never match.
 // A file's text is UTF-8 when its bytes are valid UTF-8, otherwise code page
 // 1251 (files carried over from existing installations).
 inline constexpr int MaxValueLength = 2047;
+inline constexpr qint64 MaxProfileBytes = 1024 * 1024;
 
 QString readProfileString(const QString& file, const QString& section, const QString& key,
                           const QString& defaultValue);
@@ -34,7 +37,9 @@ private:
 
 // Creates file, section and key as needed and replaces the key's value; every
 // other line of the file stays byte for byte as it was. Returns false when the
-// write is refused (the caller reports profileWriteError()).
+// write is refused (the caller reports profileWriteError()), and also when
+// the path names something that is not a regular file or an existing file
+// too big to be read back.
 [[nodiscard]] bool writeProfileString(const QString& file, const QString& section,
                                       const QString& key, const QString& value);
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,10 +20,9 @@ struct SpeedCode {
 };
 
 constexpr SpeedCode kSpeeds[] = {
-    {110, B110},       {300, B300},       {600, B600},       {1200, B1200},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {14400, 0},
-    {19200, B19200},   {38400, B38400},   {56000, 0},        {57600, B57600},
-    {115200, B115200}, {128000, 0},       {256000, 0},
+    {110, B110},   {300, B300},     {600, B600},       {1200, B1200},   {2400, B2400},
+    {4800, B4800}, {9600, B9600},   {14400, 0},        {19200, B19200}, {38400, B38400},
+    {56000, 0},    {57600, B57600}, {115200, B115200}, {128000, 0},     {256000, 0},
 };
 
 const SpeedCode* findSpeed(int speed)
@@ -83,7 +83,11 @@ bool PosixSerialPort::open(const QString& devicePath)
         tio.c_cc[VTIME] = 0;
         ::tcsetattr(fd, TCSANOW, &tio);
     }
+    // Whatever waits now was sent to an earlier holder of the port (a
+    // previous instance killed in the middle of an exchange).
+    ::tcflush(fd, TCIFLUSH);
     fd_ = fd;
+    gone_ = false;
     return true;
 }
 
@@ -116,8 +120,12 @@ long PosixSerialPort::write(const std::uint8_t* data, std::size_t count)
     do {
         n = ::write(fd_, data, count);
     } while (n < 0 && errno == EINTR);
-    if (n < 0)
-        return errno == EAGAIN ? 0 : -1;
+    if (n < 0) {
+        if (errno == EAGAIN)
+            return 0;
+        noteFailure(errno);
+        return -1;
+    }
     return static_cast<long>(n);
 }
 
@@ -125,9 +133,16 @@ std::size_t PosixSerialPort::bytesWaiting()
 {
     if (fd_ < 0)
         return 0;
+    // A hang-up is only seen by asking: a vanished device just has nothing
+    // waiting.
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        gone_ = true;
     int waiting = 0;
-    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0)
+    if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting < 0) {
+        noteFailure(errno);
         return 0;
+    }
     return static_cast<std::size_t>(waiting);
 }
 
@@ -139,7 +154,21 @@ std::size_t PosixSerialPort::read(std::uint8_t* buffer, std::size_t count)
     do {
         n = ::read(fd_, buffer, count);
     } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        noteFailure(errno);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void PosixSerialPort::discardInput()
+{
+    if (fd_ >= 0)
+        ::tcflush(fd_, TCIFLUSH);
+}
+
+void PosixSerialPort::noteFailure(int error)
+{
+    if (error == EIO || error == ENXIO || error == ENODEV || error == EBADF)
+        gone_ = true;
 }
 
 void PosixSerialPort::close()
@@ -151,6 +180,7 @@ void PosixSerialPort::close()
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
+    gone_ = false;
 }
 
 int PosixSerialPort::speed() const

@@ -39,6 +39,15 @@ public:
     // (0 when none or on failure).
     virtual std::size_t read(std::uint8_t* buffer, std::size_t count) = 0;
 
+    // Throws away whatever has been received and not read yet: a late or
+    // partial answer to an earlier request is never the answer to the next.
+    virtual void discardInput() {}
+
+    // True once the device has reported that it is gone (unplugged adapter,
+    // pseudo-terminal whose other end closed); only closing and opening
+    // again can help then.
+    virtual bool deviceGone() const { return false; }
+
     virtual void close() = 0;
 };
 

@@ -8,7 +8,8 @@ namespace tarvok::platform {
 
 // A tty (real port, USB adapter or pseudo-terminal) in raw mode. Reads never
 // block; a device that has gone away makes write() return -1 and
-// bytesWaiting() 0, so the caller sees an exchange without reply.
+// bytesWaiting() 0, so the caller sees an exchange without reply, and
+// deviceGone() tells it that reopening is the only way back.
 class PosixSerialPort final : public SerialPort {
 public:
     PosixSerialPort() = default;
@@ -22,6 +23,8 @@ public:
     long write(const std::uint8_t* data, std::size_t count) override;
     std::size_t bytesWaiting() override;
     std::size_t read(std::uint8_t* buffer, std::size_t count) override;
+    void discardInput() override;
+    bool deviceGone() const override { return gone_; }
     void close() override;
 
     // The output speed the driver reports now, in bit/s; -1 when closed or
@@ -29,7 +32,11 @@ public:
     int speed() const;
 
 private:
+    // Notes an errno that means the device itself has gone away.
+    void noteFailure(int error);
+
     int fd_ = -1;
+    bool gone_ = false;
 };
 
 } // namespace tarvok::platform

@@ -42,8 +42,7 @@ void restoreDefault(int signo)
 
 } // namespace
 
-TermSignals::TermSignals(QObject* parent)
-    : QObject(parent)
+TermSignals::TermSignals(QObject* parent) : QObject(parent)
 {
     if (pipeFds[0] >= 0)
         return; // one instance per process; a second one stays inactive
@@ -80,6 +79,14 @@ void TermSignals::readPending()
     unsigned char byte = 0;
     while (::read(pipeFds[0], &byte, 1) == 1)
         emit terminationRequested(byte);
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 } // namespace tarvok::platform

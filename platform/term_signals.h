@@ -32,4 +32,9 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
+// A write past the process's file-size limit then fails like a full disk
+// (and is held for later like one) instead of killing the process in the
+// middle of a record.
+void ignoreFileSizeLimitSignal();
+
 } // namespace tarvok::platform

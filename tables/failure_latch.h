@@ -11,32 +11,57 @@ namespace tarvok::tables {
 
 // Tells the operator about a failing daily-file writer once per failure
 // episode: a write that fails every poll is one message, not one a poll; the
-// next one comes only after a success.
+// next one comes only after the episode has ended. A writer that holds its
+// records ends the episode when it has written them all, and says so with
+// recovered().
 class FailureLatch {
 public:
     using Report = std::function<void(const QString& message)>;
 
-    explicit FailureLatch(Report report = {}) : m_report(std::move(report)) {}
+    // recovery gets the closing message of an episode; without one it goes
+    // to report as well.
+    explicit FailureLatch(Report report = {}, Report recovery = {})
+        : m_report(std::move(report)), m_recovery(std::move(recovery))
+    {
+    }
 
     void failed(const QString& message) noexcept
     {
         if (m_reported)
             return;
         m_reported = true;
-        if (!m_report)
+        deliver(m_report, message);
+    }
+
+    void succeeded() noexcept { m_reported = false; }
+
+    // Ends a reported episode with a closing message (what was written late);
+    // nothing when no failure was reported.
+    void recovered(const QString& message) noexcept
+    {
+        if (!m_reported)
+            return;
+        m_reported = false;
+        deliver(m_recovery ? m_recovery : m_report, message);
+    }
+
+    bool reported() const { return m_reported; }
+
+private:
+    static void deliver(const Report& report, const QString& message) noexcept
+    {
+        if (!report || message.isEmpty())
             return;
         try {
-            m_report(message);
+            report(message);
         } catch (...) {
             // The report is the application's; a fault in it must not stop
             // the poll cycle that is recording.
         }
     }
 
-    void succeeded() noexcept { m_reported = false; }
-
-private:
     Report m_report;
+    Report m_recovery;
     bool m_reported = false;
 };
 

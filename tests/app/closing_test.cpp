@@ -30,15 +30,17 @@ TEST(Closing, RunsEveryStepInOrder)
 {
     Recorder r;
     EXPECT_EQ(runClosing(r.closingSteps()), std::nullopt);
-    EXPECT_EQ(r.steps, (std::vector<std::string>{"journal", "settings", "thread", "port", "bitmap"}));
+    EXPECT_EQ(r.steps,
+              (std::vector<std::string>{"settings", "journal", "thread", "port", "bitmap"}));
 }
 
-TEST(Closing, RefusedSettingsWriteStopsBeforeTheLinkIsTouched)
+TEST(Closing, RefusedSettingsWriteStopsBeforeTheExitEntryAndTheLink)
 {
     Recorder r;
     r.settingsResult = QStringLiteral("Unable to write to /x/tarvok.ini");
     EXPECT_EQ(runClosing(r.closingSteps()), r.settingsResult);
-    EXPECT_EQ(r.steps, (std::vector<std::string>{"journal", "settings"}));
+    // No exit entry for a program that goes on running.
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"settings"}));
 }
 
 TEST(Closing, AbsentLinkStepsAreSkipped)
@@ -48,7 +50,7 @@ TEST(Closing, AbsentLinkStepsAreSkipped)
     s.stopPollThread = nullptr;
     s.closePort = nullptr;
     EXPECT_EQ(runClosing(s), std::nullopt);
-    EXPECT_EQ(r.steps, (std::vector<std::string>{"journal", "settings", "bitmap"}));
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"settings", "journal", "bitmap"}));
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST_F(ArchiveRecorderTest, FileNameFromTheFirstReadingTimeAndDateFromTheSecond)
 class ArchiveWriteFailure : public ArchiveRecorderTest,
                             public ::testing::WithParamInterface<Breakage> {};
 
-TEST_P(ArchiveWriteFailure, FailedRecordsAreDroppedReportedOnceAndRecordingResumes)
+TEST_P(ArchiveWriteFailure, FailedRecordsAreHeldInOrderAndWrittenWhenTheFileRecovers)
 {
     const QString path = dayFile(QDate(2024, 1, 5));
     std::vector<bool> written;
@@ -186,14 +186,83 @@ TEST_P(ArchiveWriteFailure, FailedRecordsAreDroppedReportedOnceAndRecordingResum
 
     EXPECT_EQ(written,
               (std::vector<bool>{true, true, false, false, false, true, true, false, true}));
-    ASSERT_EQ(reports.size(), 2);
+    ASSERT_EQ(reports.size(), 4);
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Ошибка записи архива: ")))
         << qPrintable(reports[0]);
+    EXPECT_EQ(reports[1], QStringLiteral("Записано в архив с опозданием: 3"));
+    EXPECT_EQ(reports[3], QStringLiteral("Записано в архив с опозданием: 1"));
     QStringList zad;
     for (const auto& r : engineRecords(path))
         zad << r[QStringLiteral("ZAD1")];
-    EXPECT_EQ(zad, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("6"),
-                                QStringLiteral("7"), QStringLiteral("9")}));
+    EXPECT_EQ(zad, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                                QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")}));
+}
+
+TEST_F(ArchiveRecorderTest, HeldRecordsGoToTheirOwnDaysFileAndBeyondTheBoundTheOldestAreDropped)
+{
+    recorder->setHeldCapacity(3);
+    auto poll = [&](int zad, const QDateTime& when) {
+        put16(image, 3, std::uint8_t(zad), 0);
+        clock.set(when);
+        recorder->Arhive(image);
+    };
+    const QString day5 = dayFile(QDate(2024, 1, 5));
+    const QString day6 = dayFile(QDate(2024, 1, 6));
+    poll(1, at(2024, 1, 5, 23, 59, 58));
+    ASSERT_TRUE(breakFile(day5, Breakage::DirectoryInPlace));
+    ASSERT_TRUE(breakFile(day6, Breakage::DirectoryInPlace));
+    poll(2, at(2024, 1, 5, 23, 59, 59));
+    poll(3, at(2024, 1, 5, 23, 59, 59));
+    poll(4, at(2024, 1, 6, 0, 0, 1));
+    poll(5, at(2024, 1, 6, 0, 0, 1)); // one more than the bound: 2 goes
+    EXPECT_EQ(recorder->heldCount(), 3u);
+    recorder->retry();
+    EXPECT_EQ(recorder->heldCount(), 3u);
+
+    ASSERT_TRUE(repairFile(day5, Breakage::DirectoryInPlace));
+    ASSERT_TRUE(repairFile(day6, Breakage::DirectoryInPlace));
+    clock.set(at(2024, 1, 6, 0, 0, 2));
+    recorder->retry();
+    EXPECT_EQ(recorder->heldCount(), 0u);
+
+    auto column = [](const QString& path, const char* field) {
+        QStringList values;
+        for (const auto& r : engineRecords(path))
+            values << r[QString::fromLatin1(field)];
+        return values;
+    };
+    EXPECT_EQ(column(day5, "ZAD1"), (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+    EXPECT_EQ(column(day5, "TIME"),
+              (QStringList{QStringLiteral("23:59:58"), QStringLiteral("23:59:59")}));
+    EXPECT_EQ(column(day6, "ZAD1"), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+    EXPECT_EQ(column(day6, "DAT"),
+              (QStringList{QStringLiteral("20240106"), QStringLiteral("20240106")}));
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[1], QStringLiteral("Записано в архив с опозданием: 3; не записано: 1"));
+}
+
+TEST_F(ArchiveRecorderTest, CatchingUpAfterALongOutageIsSpreadOverSeveralCalls)
+{
+    const QString path = dayFile(QDate(2024, 1, 5));
+    recorder->Arhive(image);
+    ASSERT_TRUE(breakFile(path, Breakage::DirectoryInPlace));
+    const std::size_t held = ArchiveRecorder::LateWritesPerCall * 2 + 10;
+    for (std::size_t i = 0; i < held; ++i)
+        recorder->Arhive(image);
+    ASSERT_TRUE(repairFile(path, Breakage::DirectoryInPlace));
+    recorder->retry();
+    EXPECT_EQ(recorder->heldCount(), held - ArchiveRecorder::LateWritesPerCall);
+    // A new record still queues behind the held ones.
+    put16(image, 3, 77, 0);
+    recorder->Arhive(image);
+    recorder->retry();
+    recorder->retry();
+    EXPECT_EQ(recorder->heldCount(), 0u);
+    const auto records = engineRecords(path);
+    ASSERT_EQ(records.size(), qsizetype(held + 2));
+    EXPECT_EQ(records.back()[QStringLiteral("ZAD1")], QStringLiteral("77"));
+    EXPECT_EQ(reports.size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breakages, ArchiveWriteFailure,

@@ -312,7 +312,7 @@ protected:
     QString file() const { return dayFile(pollTime(0).date()); }
 };
 
-TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnce)
+TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnceWithItsEnd)
 {
     for (int k = 1; k <= 6; ++k)
         put(image, k, dose(1, k, k, k, k));
@@ -337,19 +337,23 @@ TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnce)
     ASSERT_TRUE(repairFile(file(), GetParam()));
     poll(9, {});
 
-    ASSERT_EQ(reports.size(), 2);
+    // Each failure, then its end with what was written late.
+    ASSERT_EQ(reports.size(), 4);
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Ошибка записи протокола дозирования: ")))
         << qPrintable(reports[0]);
+    EXPECT_EQ(reports[1], QStringLiteral("Записано в протокол дозирования с опозданием: 2"));
+    EXPECT_EQ(reports[3], QStringLiteral("Записано в протокол дозирования с опозданием: 1"));
+    EXPECT_EQ(recorder.heldCount(), 0u);
     const auto records = engineRecords(file());
     QStringList got;
     for (const auto& r : records)
         got << r[QStringLiteral("DOZATOR")] + u'/' + r[QStringLiteral("ZAD")] + u'/' +
                    r[QStringLiteral("MIN")] + u'/' + r[QStringLiteral("TIME")];
-    // Held doses keep the minute they were found in; TIME is the write's.
+    // Held doses keep the time they were found at, in the order found.
     EXPECT_EQ(got,
-              (QStringList{QStringLiteral("1/11/11/9:11:03"), QStringLiteral("2/22/12/9:15:03"),
-                           QStringLiteral("4/44/13/9:15:03"), QStringLiteral("5/55/15/9:15:03"),
-                           QStringLiteral("6/66/15/9:15:03"), QStringLiteral("3/33/17/9:19:03")}));
+              (QStringList{QStringLiteral("1/11/11/9:11:03"), QStringLiteral("2/22/12/9:12:03"),
+                           QStringLiteral("4/44/13/9:13:03"), QStringLiteral("5/55/15/9:15:03"),
+                           QStringLiteral("6/66/15/9:15:03"), QStringLiteral("3/33/17/9:17:03")}));
 
     // Nothing is written twice afterwards.
     poll(10, {});
@@ -368,7 +372,7 @@ TEST_F(DoseRecorderTest, AReportThatThrowsDoesNotReachThePoll)
     ASSERT_TRUE(QDir().mkdir(dayFile(pollTime(0).date())));
     put(image, 1, dose(1, 1, 1, 1, 1));
     EXPECT_NO_THROW(throwing.CompleteDoza(image));
-    EXPECT_EQ(image.dosers[0].bytes[8], 0); // still held
+    EXPECT_EQ(throwing.heldCount(), 1u);
 }
 
 } // namespace

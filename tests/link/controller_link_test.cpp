@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <optional>
@@ -53,7 +55,8 @@ protected:
             port->advance(ms);
         });
         qputenv("TARVOK_COM7", "/scripted");
-        EXPECT_EQ(link->Initial(7, 115200, QStringLiteral("open"), QStringLiteral("error")), QStringLiteral("open"));
+        EXPECT_EQ(link->Initial(7, 115200, QStringLiteral("open"), QStringLiteral("error")),
+                  QStringLiteral("open"));
     }
 
     // Each read request gets this reply after delayMs (none when negative).
@@ -96,35 +99,66 @@ TEST_P(ReplyTiming, IsLookedForThreeTimesAHundredMillisecondsApart)
 }
 
 INSTANTIATE_TEST_SUITE_P(ControllerLink, ReplyTiming,
-                         ::testing::Values(TimingCase{"at_once", 0, 1, 0}, TimingCase{"at_150ms", 150, 2, 0},
-                                           TimingCase{"at_250ms", 250, 3, 0}, TimingCase{"at_350ms", 350, 3, 5},
+                         ::testing::Values(TimingCase{"at_once", 0, 1, 0},
+                                           TimingCase{"at_150ms", 150, 2, 0},
+                                           TimingCase{"at_250ms", 250, 3, 0},
+                                           TimingCase{"at_350ms", 350, 3, 5},
                                            TimingCase{"never", -1, 3, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScriptedLink, CutReplyFailsAndItsRestFailsTheNextExchange)
+// Bytes of the first request's reply that come late: a tail after the last
+// look, or a whole reply after the exchange gave up on it. They must never
+// spoil the reply to the next request.
+struct LateBytesCase {
+    const char* name;
+    int headAtMs;   // the first 60 bytes of the first reply (< 0: sent whole at tailAtMs)
+    int tailAtMs;   // the rest
+    int gapMs;      // between the two exchanges
+    int secondAtMs; // the second reply, after its request
+    int firstError;
+};
+
+class LateBytes : public ScriptedLink, public ::testing::WithParamInterface<LateBytesCase> {};
+
+TEST_P(LateBytes, NeverSpoilTheReplyToTheNextRequest)
 {
+    const LateBytesCase& c = GetParam();
     const Bytes whole = readReply(patternData());
     const Bytes head(whole.begin(), whole.begin() + 60);
     const Bytes tail(whole.begin() + 60, whole.end());
     int request = 0;
     port->onWrite = [&](ScriptedPort& p, const Bytes&) {
-        ++request;
-        if (request == 1) {
-            p.arriveIn(50, head);
-            p.arriveIn(350, tail); // after the last look
+        if (++request == 1) {
+            if (c.headAtMs >= 0) {
+                p.arriveIn(c.headAtMs, head);
+                p.arriveIn(c.tailAtMs, tail);
+            } else {
+                p.arriveIn(c.tailAtMs, whole);
+            }
         } else {
-            p.arriveIn(0, whole);
+            p.arriveIn(c.secondAtMs, readReply(patternData(7)));
         }
     };
     poll();
-    EXPECT_EQ(link->ExchangeError(), 6);
-    poll(); // the tail sits in front of this reply
-    EXPECT_EQ(link->ExchangeError(), 6);
-    EXPECT_EQ(port->unread(), 0u);
+    EXPECT_EQ(link->ExchangeError(), c.firstError);
+    port->advance(c.gapMs);
     poll();
     EXPECT_EQ(link->ExchangeError(), 0);
-    EXPECT_FALSE(image.main == ControllerImage{}.main);
+    EXPECT_EQ(image.main[5], patternData(7)[5]);
+    EXPECT_EQ(port->unread(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(ControllerLink, LateBytes,
+                         ::testing::Values(
+                             // The tail comes while the next request waits, its reply behind it.
+                             LateBytesCase{"tail_in_front_of_the_next_reply", 50, 350, 0, 0, 6},
+                             // A whole reply too late for its exchange waits when the next request
+                             // is sent.
+                             LateBytesCase{"late_reply_waiting_before_the_next_request", -1, 350,
+                                           100, 150, 5},
+                             // A reply cut at the first look and completed by the second.
+                             LateBytesCase{"rest_by_the_second_look", 50, 150, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedLink, MoreWaitingThanAnyLegalFrameIsDroppedWhole)
 {
@@ -334,13 +368,15 @@ protected:
     void open()
     {
         ASSERT_TRUE(peer.isOpen());
-        ASSERT_EQ(link->Initial(8, 115200, QStringLiteral("open"), QStringLiteral("error")), QStringLiteral("open"));
+        ASSERT_EQ(link->Initial(8, 115200, QStringLiteral("open"), QStringLiteral("error")),
+                  QStringLiteral("open"));
     }
 
     // Sends bytes to the link and waits until its side has them queued.
     void deliver(const Bytes& bytes, std::size_t expectWaiting)
     {
-        peer.send(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        peer.send(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size())));
         for (int i = 0; i < 2000 && port->bytesWaiting() < expectWaiting; ++i)
             QThread::usleep(1000);
         ASSERT_EQ(port->bytesWaiting(), expectWaiting);
@@ -374,7 +410,8 @@ TEST_F(PtyLink, ReplyAtOnceAndAtTheSecondLook)
         SCOPED_TRACE(replyLook);
         onLook = [&](int look) {
             if (look == 1) {
-                EXPECT_EQ(request(), QByteArray(reinterpret_cast<const char*>(kReadRequest.data()), 12));
+                EXPECT_EQ(request(),
+                          QByteArray(reinterpret_cast<const char*>(kReadRequest.data()), 12));
             }
             if (look == replyLook)
                 deliver(reply, reply.size());
@@ -403,6 +440,7 @@ TEST_F(PtyLink, NoReplyAndCutReply)
     exchange();
     EXPECT_EQ(link->ExchangeError(), 6);
 
+    // The tail lands in front of the next reply, which is still taken.
     onLook = [&](int look) {
         if (look == 1) {
             deliver(tail, tail.size());
@@ -410,21 +448,85 @@ TEST_F(PtyLink, NoReplyAndCutReply)
         }
     };
     exchange();
-    EXPECT_EQ(link->ExchangeError(), 6);
+    EXPECT_EQ(link->ExchangeError(), 0);
     EXPECT_EQ(port->bytesWaiting(), 0u);
-    EXPECT_FALSE(image.snapshotTaken);
+    EXPECT_TRUE(image.snapshotTaken);
 }
 
-TEST_F(PtyLink, VanishedDeviceIsNoReplyWithoutSpinning)
+TEST_F(PtyLink, BytesWaitingAtOpenAreDiscarded)
 {
+    // A previous holder of the port was killed with a reply unread; another
+    // holder of the device (the far end's own handle) keeps it queued.
+    QFile holder(peer.slavePath());
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    auto previous = std::make_unique<tarvok::platform::PosixSerialPort>();
+    ASSERT_TRUE(previous->open(peer.slavePath()));
+    const Bytes old = readReply(patternData(3));
+    peer.send(
+        QByteArray(reinterpret_cast<const char*>(old.data()), static_cast<qsizetype>(old.size())));
+    for (int i = 0; i < 2000 && previous->bytesWaiting() < old.size(); ++i)
+        QThread::usleep(1000);
+    ASSERT_EQ(previous->bytesWaiting(), old.size());
+    previous.reset();
+
     open();
+    const Bytes reply = readReply(patternData(9));
+    onLook = [&](int look) {
+        if (look == 2)
+            deliver(reply, reply.size());
+    };
+    exchange();
+    EXPECT_EQ(link->ExchangeError(), 0);
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(image.main[10], patternData(9)[10]);
+}
+
+TEST_F(PtyLink, VanishedDeviceClosesThePortAndIsReopenedWhenItComesBack)
+{
+    // The port is named by a link that is pointed at a new device later, as
+    // udev does for a replugged adapter.
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyPLC"));
+    ASSERT_TRUE(QFile::link(peer.slavePath(), device));
+    qputenv("TARVOK_COM8", device.toLocal8Bit());
+    open();
+    link->setReopenInterval(std::chrono::milliseconds(50));
+
     peer.closeMaster();
-    for (int i = 0; i < 2; ++i) {
-        exchange();
-        EXPECT_EQ(link->ExchangeError(), 5);
-        EXPECT_EQ(looks, 3);
-    }
-    EXPECT_TRUE(link->PortOpen()); // only closing the port clears it
+    exchange();
+    EXPECT_EQ(link->ExchangeError(), 5);
+    EXPECT_EQ(looks, 3);
+    EXPECT_FALSE(link->PortOpen());
+    EXPECT_TRUE(link->deviceGone());
+    // Not yet back: reopening fails and is not tried again at once.
+    QThread::msleep(60);
+    EXPECT_FALSE(link->reopenIfGone());
+    EXPECT_FALSE(link->reopenIfGone());
+
+    tarvok::platform::PtyPeer back;
+    ASSERT_TRUE(QFile::remove(device));
+    ASSERT_TRUE(QFile::link(back.slavePath(), device));
+    QThread::msleep(60);
+    ASSERT_TRUE(link->reopenIfGone());
+    EXPECT_TRUE(link->PortOpen());
+    EXPECT_FALSE(link->deviceGone());
+
+    const Bytes reply = readReply(patternData(4));
+    onLook = [&](int look) {
+        if (look == 1) {
+            back.send(QByteArray(reinterpret_cast<const char*>(reply.data()),
+                                 static_cast<qsizetype>(reply.size())));
+            for (int i = 0; i < 2000 && port->bytesWaiting() < reply.size(); ++i)
+                QThread::usleep(1000);
+        }
+    };
+    exchange();
+    EXPECT_EQ(link->ExchangeError(), 0);
+
+    // Closing the port for good ends the reopening too.
+    link->closePort();
+    EXPECT_FALSE(link->reopenIfGone());
+    EXPECT_FALSE(link->PortOpen());
 }
 
 } // namespace

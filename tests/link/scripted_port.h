@@ -66,6 +66,11 @@ public:
         arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<long>(n));
         return n;
     }
+    void discardInput() override
+    {
+        collect();
+        arrived_.clear();
+    }
     void close() override { open_ = false; }
 
 private:
@@ -76,7 +81,8 @@ private:
     void collect()
     {
         while (!pending_.empty() && pending_.front().atMs <= nowMs) {
-            arrived_.insert(arrived_.end(), pending_.front().bytes.begin(), pending_.front().bytes.end());
+            arrived_.insert(arrived_.end(), pending_.front().bytes.begin(),
+                            pending_.front().bytes.end());
             pending_.pop_front();
         }
     }
