@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: Tarvok developers
-# Transparent drawing, the particle model and the station's pictures (no widgets).
-add_library(tarvok_mimic STATIC
+# The particle model (no Qt).
+add_library(tarvok_mimic STATIC ${CMAKE_CURRENT_LIST_DIR}/bubbles.cpp)
+target_link_libraries(tarvok_mimic PUBLIC tarvok_warnings)
+
+# Transparent drawing and the station's pictures (Qt Gui, no widgets).
+add_library(tarvok_mimic_drawing_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gfxutil.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/bubbles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pictures.cpp)
-target_link_libraries(tarvok_mimic PUBLIC tarvok_platform_raster Qt6::Gui tarvok_warnings)
+target_link_libraries(tarvok_mimic_drawing_ui PUBLIC tarvok_platform_raster_ui Qt6::Gui tarvok_warnings)
 
 # The mimic diagram window.
 add_library(tarvok_mimic_ui STATIC
@@ -13,5 +16,5 @@ add_library(tarvok_mimic_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mimic_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mnemo_form.h
   ${CMAKE_CURRENT_LIST_DIR}/mnemo_form.cpp)
-target_link_libraries(tarvok_mimic_ui PUBLIC tarvok_mimic tarvok_platform tarvok_app_child_windows Qt6::Widgets
+target_link_libraries(tarvok_mimic_ui PUBLIC tarvok_mimic tarvok_mimic_drawing_ui tarvok_platform tarvok_app_child_windows Qt6::Widgets
   tarvok_warnings)

@@ -18,7 +18,15 @@ public:
 
     platform::Raster& raster() { return m_raster; }
     const platform::Raster& raster() const { return m_raster; }
+    QImage& image() { return m_raster.image(); }
     const QImage& image() const { return m_raster.image(); }
+
+    // Shows the top-left part of a frame composed elsewhere, copied into
+    // this picture's own pixels (the frame's painter stays open on it).
+    void copyFrom(const QImage& frame);
+    // Shows picture's pixels without copying them; for pictures that
+    // nothing paints on afterwards.
+    void share(const QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

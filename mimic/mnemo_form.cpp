@@ -151,10 +151,13 @@ private:
 } // namespace
 
 struct TMnemoForm::Offscreen {
-    platform::Raster raster;
+    QImage image;
     QPainter painter; // kept open for the window's life: no set-up per frame
 
-    Offscreen(int w, int h) : raster(platform::Raster::colour(w, h)), painter(&raster.image()) {}
+    Offscreen(int w, int h) : image(w, h, QImage::Format_RGB32), painter(&image)
+    {
+        painter.fillRect(image.rect(), Qt::black);
+    }
 };
 
 TMnemoForm::TMnemoForm(const QString& languageFilePath, QWidget* parent) : QWidget(parent)
@@ -186,7 +189,7 @@ void TMnemoForm::FormCreate(const QString& languageFilePath)
     m_riserOff = std::make_unique<Offscreen>(47, 447);
     m_shortOff = std::make_unique<Offscreen>(207, 70);
     m_towerOff = std::make_unique<Offscreen>(170, 365);
-    m_tube1Painter = std::make_unique<QPainter>(&Tube1->raster().image());
+    m_tube1Painter = std::make_unique<QPainter>(&Tube1->image());
 
     const auto seed = std::uint32_t(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -275,7 +278,7 @@ void TMnemoForm::buildLayout()
     Tower = new MimicPicture(QStringLiteral("Tower"), 170, 364, this);
     Tower->move(666, 72);
     for (MimicPicture* pic : {Tube1, HiTube, ShortTube, Tower})
-        pic->raster().fill(platform::rgb(0xDF, 0xDF, 0xDE));
+        pic->image().fill(WindowColour);
 
     // Pump units.
     for (int k = 0; k < PumpCount; ++k) {
@@ -313,18 +316,37 @@ void TMnemoForm::DrawTimerTimer()
     DrawMnemo();
 }
 
+const QImage& TMnemoForm::stamp(int w, int h, const QPen& outline)
+{
+    const QRgb colour = outline.color().rgb();
+    for (const Stamp& known : m_stamps)
+        if (known.w == w && known.h == h && known.outline == colour)
+            return known.image;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(outline);
+    p.setBrush(m_blueBrush);
+    // An aliased one-pixel outline covers its rectangle's right and bottom
+    // edge too: one less keeps the shape inside its box.
+    p.drawEllipse(QRect(0, 0, w - 1, h - 1));
+    p.end();
+    m_stamps.push_back(Stamp{w, h, colour, std::move(image)});
+    return m_stamps.back().image;
+}
+
 void TMnemoForm::drawBubbles(QPainter& p, const BubbleArea& area, const QPen& outline)
 {
     const AreaRule& r = area.rule();
-    p.setPen(outline);
-    p.setBrush(m_blueBrush);
+    const std::array<const QImage*, 3> shapes = {&stamp(r.shapeW[0], r.shapeH[0], outline),
+                                                 &stamp(r.shapeW[1], r.shapeH[1], outline),
+                                                 &stamp(r.shapeW[2], r.shapeH[2], outline)};
+    // Particle by particle, set 1 to 3: where shapes overlap, the later one
+    // is on top.
     for (int i = 0; i < r.count; ++i)
         for (int s = 0; s < 3; ++s) {
             const Particle& q = area.set(s)[std::size_t(i)];
-            // An aliased one-pixel outline covers its rectangle's right and
-            // bottom edge too: one less keeps the shape inside its box.
-            p.drawEllipse(QRect(q.x + r.drawOffsetX, q.y, r.shapeW[std::size_t(s)] - 1,
-                                r.shapeH[std::size_t(s)] - 1));
+            p.drawImage(q.x + r.drawOffsetX, q.y, *shapes[std::size_t(s)]);
         }
 }
 
@@ -332,16 +354,11 @@ void TMnemoForm::pipeFrame(BubbleArea& area, Offscreen& off, const platform::Ras
                            MimicPicture* shown)
 {
     area.move();
-    off.painter.fillRect(QRect(0, 0, off.raster.width(), off.raster.height()), Water);
+    off.painter.fillRect(off.image.rect(), Water);
     drawBubbles(off.painter, area, m_lightBluePen);
-    platform::Surface offDC(off.raster);
-    DrawWholeBitmapKeyed(offDC, 0, 0, sprite, TealRef);
-    if (shown) {
-        platform::Surface shownDC(shown->raster());
-        platform::bitBlt(shownDC, 0, 0, shown->raster().width(), shown->raster().height(), offDC, 0,
-                         0, platform::RasterOp::SrcCopy);
-        shown->update();
-    }
+    DrawWholeBitmapKeyed(off.painter, 0, 0, sprite, TealRef);
+    if (shown)
+        shown->copyFrom(off.image);
 }
 
 void TMnemoForm::DrawMnemo()
@@ -355,12 +372,8 @@ void TMnemoForm::DrawMnemo()
     pipeFrame(b.mainPipe, *m_mainOff, imgMainTube->raster(), nullptr);
     {
         QPainter& p = *m_tube1Painter;
-        platform::Raster& tube = Tube1->raster();
-        p.fillRect(QRect(0, 0, tube.width(), tube.height()), WindowColour);
-        platform::Surface tubeDC(tube);
-        const platform::Surface mainDC(m_mainOff->raster);
-        platform::bitBlt(tubeDC, 0, 0, m_mainOff->raster.width(), m_mainOff->raster.height(),
-                         mainDC, 0, 0, platform::RasterOp::SrcCopy);
+        p.fillRect(Tube1->image().rect(), WindowColour);
+        p.drawImage(0, 0, m_mainOff->image);
         p.setPen(m_greyPen);
         for (int k = 0; k < PumpCount; ++k) {
             p.setBrush(Pumps[std::size_t(k)].running ? m_blueBrush : m_greyBrush);
@@ -376,28 +389,22 @@ void TMnemoForm::DrawMnemo()
     // Tower: water in the tank above, drops falling through the dark below.
     {
         Offscreen& off = *m_towerOff;
-        off.painter.fillRect(QRect(0, 0, off.raster.width(), off.raster.height()), Qt::black);
+        off.painter.fillRect(off.image.rect(), Qt::black);
         b.towerUpper.move();
         b.towerLower.move();
-        off.painter.fillRect(QRect(0, 0, off.raster.width(), 141), Water);
+        off.painter.fillRect(QRect(0, 0, off.image.width(), 141), Water);
         drawBubbles(off.painter, b.towerUpper, m_lightBluePen);
         drawBubbles(off.painter, b.towerLower, m_bluePen);
-        platform::Surface offDC(off.raster);
-        DrawWholeBitmapKeyed(offDC, 0, -1, imgTower->raster(), TealRef);
-        platform::Surface shownDC(Tower->raster());
-        platform::bitBlt(shownDC, 0, 0, Tower->raster().width(), Tower->raster().height(), offDC,
-                         0, 0, platform::RasterOp::SrcCopy);
-        Tower->update();
+        DrawWholeBitmapKeyed(off.painter, 0, -1, imgTower->raster(), TealRef);
+        Tower->copyFrom(off.image);
     }
 
     // Motors: running ones alternate their two frames, stopped ones stand.
+    // The pictures share the source's pixels; nothing paints on them.
     m_motorFrame = !m_motorFrame;
     for (int k = 0; k < PumpCount; ++k) {
         const bool turned = Pumps[std::size_t(k)].running && m_motorFrame;
-        const platform::Surface src((turned ? imgMot2 : imgMot1)->raster());
-        platform::Surface dst(m_motors[std::size_t(k)]->raster());
-        platform::bitBlt(dst, 0, 0, 34, 51, src, 0, 0, platform::RasterOp::SrcCopy);
-        m_motors[std::size_t(k)]->update();
+        m_motors[std::size_t(k)]->share((turned ? imgMot2 : imgMot1)->image());
     }
 }
 
@@ -424,19 +431,19 @@ void TMnemoForm::closeEvent(QCloseEvent* event)
 
 const QImage* TMnemoForm::offscreenMainTube() const
 {
-    return m_mainOff ? &m_mainOff->raster.image() : nullptr;
+    return m_mainOff ? &m_mainOff->image : nullptr;
 }
 const QImage* TMnemoForm::offscreenHiTube() const
 {
-    return m_riserOff ? &m_riserOff->raster.image() : nullptr;
+    return m_riserOff ? &m_riserOff->image : nullptr;
 }
 const QImage* TMnemoForm::offscreenShortTube() const
 {
-    return m_shortOff ? &m_shortOff->raster.image() : nullptr;
+    return m_shortOff ? &m_shortOff->image : nullptr;
 }
 const QImage* TMnemoForm::offscreenTower() const
 {
-    return m_towerOff ? &m_towerOff->raster.image() : nullptr;
+    return m_towerOff ? &m_towerOff->image : nullptr;
 }
 
 } // namespace tarvok::mimic

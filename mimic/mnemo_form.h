@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <deque>
 #include <memory>
 
 class QLabel;
@@ -73,6 +74,10 @@ private:
     void FormClose();
 
     void buildLayout();
+    // The shape of a w x h particle with this outline, drawn once on a
+    // see-through picture: stamping it costs far less than rasterising
+    // several hundred ellipses every frame.
+    const QImage& stamp(int w, int h, const QPen& outline);
     void drawBubbles(QPainter& p, const BubbleArea& area, const QPen& outline);
     void pipeFrame(BubbleArea& area, Offscreen& off, const platform::Raster& sprite,
                    MimicPicture* shown);
@@ -101,6 +106,12 @@ private:
     // Made once: building pens and brushes allocates.
     QPen m_lightBluePen, m_bluePen, m_greyPen;
     QBrush m_blueBrush, m_greyBrush;
+    struct Stamp {
+        int w, h;
+        QRgb outline;
+        QImage image;
+    };
+    std::deque<Stamp> m_stamps; // a deque: stamp() hands out references
 
     bool m_motorFrame = false;
     bool m_transpFlag = false;

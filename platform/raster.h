@@ -70,98 +70,40 @@ ColorRef sysColor(int index);
 // value is returned as it is.
 ColorRef colorToRgb(ColorRef color);
 
-// A pixel store: either a colour raster (24-bit RGB held as RGB32) or a
-// monochrome one (one bit per pixel, 1 = white). New rasters are black.
+// A colour picture (24-bit RGB held as RGB32; new ones are black) that can
+// also be drawn with one colour see-through. The see-through copy is made
+// the first time a colour is asked for and kept until the pixels or the
+// colour change, so a sprite drawn every frame is converted once.
 class Raster {
 public:
     Raster() = default;
     static Raster colour(int width, int height);
-    static Raster monochrome(int width, int height);
-    // Takes the pixels of an existing picture as a colour raster.
+    // Takes the pixels of an existing picture.
     static Raster fromImage(const QImage& image);
 
     bool isNull() const { return m_image.isNull(); }
-    bool isMonochrome() const { return m_image.format() == QImage::Format_MonoLSB; }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
     // Direct access for painting on the raster; keep the size and format.
+    // Any change that detaches the image (setPixel, bits(), a new QPainter)
+    // makes the next keyed() convert again; a painter kept open across a
+    // keyed draw would not be noticed.
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
 
-    // Sets every pixel: colour rasters to c, monochrome ones to 1 when c is
-    // not black.
     void fill(ColorRef c);
+
+    // The pixels as premultiplied ARGB, fully transparent where a pixel's
+    // RGB is exactly keyRgb (0x00BBGGRR) and opaque elsewhere.
+    const QImage& keyed(ColorRef keyRgb) const;
 
 private:
     explicit Raster(QImage image) : m_image(std::move(image)) {}
     QImage m_image;
+    mutable QImage m_keyed;
+    mutable ColorRef m_keyRgb = 0;
+    mutable qint64 m_keyedFrom = 0; // m_image's cacheKey when m_keyed was made
 };
-
-// Only device pixels are used as logical units.
-enum class MapMode { Pixels };
-
-// A drawing surface with at most one raster selected into it, its background
-// colour (what colour-to-monochrome copies turn into white) and its mapping
-// mode. Surfaces do not own their rasters.
-class Surface {
-public:
-    Surface() = default;
-    explicit Surface(Raster& raster) : m_raster(&raster) {}
-    // A surface that is only ever read from: blits never write their source.
-    static const Surface reading(const Raster& raster)
-    {
-        return Surface(const_cast<Raster&>(raster));
-    }
-
-    // A new memory surface of the same kind as this one, nothing selected.
-    Surface compatible() const { return Surface(); }
-
-    // Returns the raster that was selected before.
-    Raster* select(Raster* raster)
-    {
-        Raster* previous = m_raster;
-        m_raster = raster;
-        return previous;
-    }
-    Raster* selected() const { return m_raster; }
-
-    // Returns the previous background colour.
-    ColorRef setBkColor(ColorRef c)
-    {
-        const ColorRef previous = m_bk;
-        m_bk = c;
-        return previous;
-    }
-    ColorRef bkColor() const { return m_bk; }
-
-    MapMode mapMode() const { return m_mapMode; }
-    void setMapMode(MapMode mode) { m_mapMode = mode; }
-
-private:
-    Raster* m_raster = nullptr;
-    ColorRef m_bk = rgb(255, 255, 255);
-    MapMode m_mapMode = MapMode::Pixels;
-};
-
-enum class RasterOp {
-    SrcCopy,    // dst = src
-    NotSrcCopy, // dst = NOT src
-    SrcAnd,     // dst = dst AND src
-    SrcPaint,   // dst = dst OR src
-};
-
-// Copies src's (sx, sy, w, h) to dst's (x, y) with op. Between raster kinds:
-// colour to monochrome gives 1 where the source pixel equals the source
-// surface's background colour and 0 elsewhere; monochrome to colour reads 1
-// as white (all bits set) and 0 as black. Pixels whose source or destination
-// lies outside its raster are left alone. No-op without a selected raster.
-void bitBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-            RasterOp op);
-
-// As bitBlt, scaling src's (sx, sy, sw, sh) to dst's (x, y, w, h) by nearest
-// pixel. Non-positive sizes draw nothing.
-void stretchBlt(Surface& dst, int x, int y, int w, int h, const Surface& src, int sx, int sy,
-                int sw, int sh, RasterOp op);
 
 } // namespace tarvok::platform

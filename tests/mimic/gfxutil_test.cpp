@@ -12,11 +12,12 @@ namespace {
 
 using platform::Raster;
 using platform::rgb;
-using platform::Surface;
 
 constexpr Color Teal = rgb(0x00, 0x80, 0x80);
 
 // One letter per pixel colour in the fixtures and the expected pictures.
+// One line per letter reads as a legend.
+// clang-format off
 Color colourOf(char c)
 {
     switch (c) {
@@ -29,6 +30,7 @@ Color colourOf(char c)
     default: return rgb(0x40, 0x40, 0x40);  // '.': the target's own pixels
     }
 }
+// clang-format on
 
 Raster picture(const std::vector<std::string>& rows)
 {
@@ -58,9 +60,10 @@ TEST_P(DrawBitmapKeyedCases, TargetPixelsAndBitmapUnchanged)
     const Raster bitmap = picture(Sprite);
     const QImage before = bitmap.image().copy();
     Raster target = picture(Background);
-    Surface canvas(target);
-
-    DrawBitmapKeyed(canvas, c.x, c.y, c.w, c.h, c.source, bitmap, c.colour);
+    {
+        QPainter canvas(&target.image());
+        DrawBitmapKeyed(canvas, c.x, c.y, c.w, c.h, c.source, bitmap, c.colour);
+    }
 
     for (int y = 0; y < target.height(); ++y)
         for (int x = 0; x < target.width(); ++x)
@@ -70,6 +73,8 @@ TEST_P(DrawBitmapKeyedCases, TargetPixelsAndBitmapUnchanged)
     EXPECT_EQ(bitmap.image(), before);
 }
 
+// The expected pictures stay one row under another.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, DrawBitmapKeyedCases,
     testing::Values(
@@ -106,21 +111,63 @@ INSTANTIATE_TEST_SUITE_P(
         KeyedCase{"RectangleBeyondBitmapDrawsNothing", Teal, 0, 0, 0, 0, {5, 0, 7, 2},
                   {"........", "........", "........", "........"}}),
     [](const testing::TestParamInfo<KeyedCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
-// MaskedBlit borrows its source for the mask arithmetic; it must give it
-// back as it came, also for a part of the bitmap and a stretched draw.
+// The source keeps its pixels, also for a part of the bitmap and a
+// stretched draw.
 TEST(MaskedBlit, RestoresItsSourceBitmap)
 {
     Raster bitmap = picture(Sprite);
     const QImage before = bitmap.image().copy();
     Raster target = picture(Background);
-    Surface canvas(target);
+    QPainter canvas(&target.image());
 
     MaskedBlit(canvas, bitmap, 0, 0, 0, 0, Rect{}, Teal);
     EXPECT_EQ(bitmap.image(), before);
     MaskedBlit(canvas, bitmap, 1, 0, 6, 4, Rect{1, 0, 4, 2}, Teal);
     EXPECT_EQ(bitmap.image(), before);
+    canvas.end();
     EXPECT_EQ(target.image(), picture({".RROOFF.", "GRROOFF.", "...BBFF.", "...BBFF."}).image());
+}
+
+// The see-through copy is made once and reused; a sprite repainted or drawn
+// with another key between two draws must not be drawn from a stale copy.
+TEST(DrawBitmapKeyed, FollowsChangesOfTheBitmapAndTheKey)
+{
+    Raster bitmap = picture(Sprite);
+    Raster target;
+    auto draw = [&](Color key) {
+        target = picture({"....", "...."});
+        QPainter canvas(&target.image());
+        DrawWholeBitmapKeyed(canvas, 0, 0, bitmap, key);
+    };
+    draw(Teal);
+    EXPECT_EQ(target.image(), picture({".ROF", "G.BF"}).image());
+    bitmap.image().setPixel(2, 0, platform::toQRgb(Teal));
+    draw(Teal);
+    EXPECT_EQ(target.image(), picture({".R.F", "G.BF"}).image());
+    draw(colourOf('R'));
+    EXPECT_EQ(target.image(), picture({"T.TF", "GTBF"}).image());
+    {
+        QPainter painter(&bitmap.image());
+        painter.fillRect(0, 1, 4, 1, QColor(0x00, 0x80, 0x80));
+    }
+    draw(Teal);
+    EXPECT_EQ(target.image(), picture({".R.F", "...."}).image());
+}
+
+// A canvas left in another composition mode still gets the transparency,
+// and gets its mode back.
+TEST(DrawBitmapKeyed, KeepsTheCanvasCompositionMode)
+{
+    const Raster bitmap = picture(Sprite);
+    Raster target = picture({"....", "...."});
+    QPainter canvas(&target.image());
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    DrawWholeBitmapKeyed(canvas, 0, 0, bitmap, Teal);
+    EXPECT_EQ(canvas.compositionMode(), QPainter::CompositionMode_Source);
+    canvas.end();
+    EXPECT_EQ(target.image(), picture({".ROF", "G.BF"}).image());
 }
 
 TEST(Helpers, LargerSmallerAndRectangleSize)

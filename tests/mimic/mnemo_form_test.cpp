@@ -25,11 +25,11 @@ constexpr QRgb Water = 0xFF0093DDu;
 constexpr QRgb LightWater = 0xFF79D3FFu;
 constexpr QRgb Grey = 0xFF808080u;
 
-const QStringList MotorNames = {
-    QStringLiteral("H13"), QStringLiteral("H12"), QStringLiteral("H11"), QStringLiteral("H10"),
-    QStringLiteral("H09"), QStringLiteral("H08"), QStringLiteral("H07"), QStringLiteral("H06"),
-    QStringLiteral("H05"), QStringLiteral("H04"), QStringLiteral("H03"), QStringLiteral("H02"),
-    QStringLiteral("H01")};
+const QStringList MotorNames = {QStringLiteral("H13"), QStringLiteral("H12"), QStringLiteral("H11"),
+                                QStringLiteral("H10"), QStringLiteral("H09"), QStringLiteral("H08"),
+                                QStringLiteral("H07"), QStringLiteral("H06"), QStringLiteral("H05"),
+                                QStringLiteral("H04"), QStringLiteral("H03"), QStringLiteral("H02"),
+                                QStringLiteral("H01")};
 
 const QImage& pictureOf(const QWidget& form, const QString& name)
 {
@@ -39,10 +39,29 @@ const QImage& pictureOf(const QWidget& form, const QString& name)
 }
 
 using OffscreenOf = std::function<const QImage*(const TMnemoForm&)>;
+// Paints what lies under a pipe picture: the water and the particles at
+// their current positions.
+using WaterOf = std::function<void(QPainter&, TMnemoForm&)>;
+
+// Every particle of an area as a plain ellipse in its box, set 1 to 3 per
+// particle: the drawing the window's frame must match pixel for pixel.
+void ellipses(QPainter& p, const tarvok::mimic::BubbleArea& area, QRgb outline)
+{
+    const auto& r = area.rule();
+    p.setPen(QPen(QColor::fromRgb(outline), 1));
+    p.setBrush(QColor::fromRgb(Water));
+    for (int i = 0; i < r.count; ++i)
+        for (int s = 0; s < 3; ++s) {
+            const auto& q = area.set(s)[std::size_t(i)];
+            p.drawEllipse(QRect(q.x + r.drawOffsetX, q.y, r.shapeW[std::size_t(s)] - 1,
+                                r.shapeH[std::size_t(s)] - 1));
+        }
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(OffscreenOf)
+Q_DECLARE_METATYPE(WaterOf)
 
 class MnemoFormTest : public QObject {
     Q_OBJECT
@@ -51,6 +70,8 @@ private slots:
     void motorsAlternateOnlyWhenRunning();
     void bubblesShowOnlyThroughTeal_data();
     void bubblesShowOnlyThroughTeal();
+    void framesMatchPlainEllipses_data();
+    void framesMatchPlainEllipses();
     void pumpBranchesShowRunningState();
     void newWindowStartsFresh();
     void closingReleasesAndStopsFrames();
@@ -88,13 +109,15 @@ void MnemoFormTest::bubblesShowOnlyThroughTeal_data()
     QTest::addColumn<int>("spriteY");
 
     QTest::newRow("main pipe") << QStringLiteral("imgMainTube")
-                               << OffscreenOf([](const TMnemoForm& f) { return f.offscreenMainTube(); })
+                               << OffscreenOf(
+                                      [](const TMnemoForm& f) { return f.offscreenMainTube(); })
                                << QString() << 0;
     QTest::newRow("riser") << QStringLiteral("imgHiTube")
                            << OffscreenOf([](const TMnemoForm& f) { return f.offscreenHiTube(); })
                            << QStringLiteral("HiTube") << 0;
     QTest::newRow("short pipe") << QStringLiteral("imgShortTube")
-                                << OffscreenOf([](const TMnemoForm& f) { return f.offscreenShortTube(); })
+                                << OffscreenOf(
+                                       [](const TMnemoForm& f) { return f.offscreenShortTube(); })
                                 << QStringLiteral("ShortTube") << 0;
     QTest::newRow("tower") << QStringLiteral("imgTower")
                            << OffscreenOf([](const TMnemoForm& f) { return f.offscreenTower(); })
@@ -123,7 +146,8 @@ void MnemoFormTest::bubblesShowOnlyThroughTeal()
                 const QRgb o = off.pixel(x, y);
                 if (s != tarvok::mimic::Teal) {
                     if (o != s)
-                        QFAIL(qPrintable(QStringLiteral("bubble over the picture at %1,%2").arg(x).arg(y)));
+                        QFAIL(qPrintable(
+                            QStringLiteral("bubble over the picture at %1,%2").arg(x).arg(y)));
                 } else {
                     if (o != Water && o != LightWater && o != 0xFF000000u)
                         QFAIL(qPrintable(QStringLiteral("not water at %1,%2").arg(x).arg(y)));
@@ -137,6 +161,74 @@ void MnemoFormTest::bubblesShowOnlyThroughTeal()
         }
     }
     QVERIFY(lightSeen > 0);
+}
+
+void MnemoFormTest::framesMatchPlainEllipses_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<OffscreenOf>("offscreen");
+    QTest::addColumn<WaterOf>("water");
+    QTest::addColumn<int>("spriteY");
+
+    auto pipe = [](tarvok::mimic::BubbleArea& (*area)(TMnemoForm&)) {
+        return WaterOf([area](QPainter& p, TMnemoForm& f) {
+            p.fillRect(QRect(0, 0, p.device()->width(), p.device()->height()),
+                       QColor::fromRgb(Water));
+            ellipses(p, area(f), LightWater);
+        });
+    };
+    QTest::newRow("main pipe")
+        << QStringLiteral("imgMainTube")
+        << OffscreenOf([](const TMnemoForm& f) { return f.offscreenMainTube(); })
+        << pipe([](TMnemoForm& f) -> tarvok::mimic::BubbleArea& { return f.bubbles().mainPipe; })
+        << 0;
+    QTest::newRow("riser") << QStringLiteral("imgHiTube") << OffscreenOf([](const TMnemoForm& f) {
+        return f.offscreenHiTube();
+    }) << pipe([](TMnemoForm& f) -> tarvok::mimic::BubbleArea& { return f.bubbles().riser; })
+                           << 0;
+    QTest::newRow("short pipe")
+        << QStringLiteral("imgShortTube")
+        << OffscreenOf([](const TMnemoForm& f) { return f.offscreenShortTube(); })
+        << pipe([](TMnemoForm& f) -> tarvok::mimic::BubbleArea& { return f.bubbles().shortPipe; })
+        << 0;
+    QTest::newRow("tower") << QStringLiteral("imgTower") << OffscreenOf([](const TMnemoForm& f) {
+        return f.offscreenTower();
+    }) << WaterOf([](QPainter& p, TMnemoForm& f) {
+        p.fillRect(QRect(0, 0, 170, 365), Qt::black);
+        p.fillRect(QRect(0, 0, 170, 141), QColor::fromRgb(Water));
+        ellipses(p, f.bubbles().towerUpper, LightWater);
+        ellipses(p, f.bubbles().towerLower, Water);
+    }) << -1;
+}
+
+// Composes the expected off-screen picture independently: QPainter ellipses
+// at the particles' positions, then the pipe picture wherever it is not
+// Teal.
+void MnemoFormTest::framesMatchPlainEllipses()
+{
+    QFETCH(QString, source);
+    QFETCH(OffscreenOf, offscreen);
+    QFETCH(WaterOf, water);
+    QFETCH(int, spriteY);
+
+    TMnemoForm form(QString{});
+    const QImage& sprite = pictureOf(form, source);
+    for (int frame = 0; frame < 3; ++frame) {
+        form.DrawMnemo();
+        const QImage& off = *offscreen(form);
+        QImage expected(off.size(), QImage::Format_RGB32);
+        {
+            QPainter p(&expected);
+            water(p, form);
+        }
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                const int sy = y - spriteY;
+                if (sy < sprite.height() && sprite.pixel(x, sy) != tarvok::mimic::Teal)
+                    expected.setPixel(x, y, sprite.pixel(x, sy));
+            }
+        QCOMPARE(off, expected);
+    }
 }
 
 void MnemoFormTest::pumpBranchesShowRunningState()
