@@ -55,9 +55,8 @@ QColor DateEdit::textColor() const
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
-    const bool altDown =
-        event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier);
-    if (event->key() == Qt::Key_F4 || altDown) {
+    // Alt+Down only: F4 is a command key of the main window.
+    if (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) {
         openCalendar();
         event->accept();
         return;

@@ -13,7 +13,7 @@ namespace tarvok::widgets {
 // A date editor that takes dates only from its drop-down calendar: no typing,
 // Saturdays and Sundays marked as weekend, bold, in the owning window's colour.
 // The date is shown in the system's short date format. Keys, the wheel and the
-// text field never change the date; F4 or Alt+Down opens the calendar.
+// text field never change the date; Alt+Down opens the calendar.
 class DateEdit : public QDateEdit {
     Q_OBJECT
 public:

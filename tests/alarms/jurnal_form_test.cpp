@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "alarms/jurnal_form.h"
+
+#include "alarms/event_strip.h"
+#include "alarms/journal.h"
+#include "app/main_form.h"
+#include "tables/daily_files.h"
+#include "tables/dbf_table.h"
+#include "widgets/date_edit.h"
+#include "widgets/dbf_table_model.h"
+#include "widgets/grid_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tarvok;
+using tarvok::alarms::TJurnalForm;
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct SeenBox {
+    QString caption;
+    QString text;
+};
+
+// Answers every message box with OK as it is shown, and remembers it.
+class BoxAnswerer : public QObject {
+public:
+    BoxAnswerer() { qApp->installEventFilter(this); }
+    ~BoxAnswerer() override { qApp->removeEventFilter(this); }
+    QList<SeenBox> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Show) {
+            seen.append({box->windowTitle(), box->text()});
+            QMetaObject::invokeMethod(
+                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+struct Entry {
+    const char* time;
+    QDate date;
+    const char* text;
+    int code;
+};
+
+void writeJournal(const QString& path, const QList<Entry>& entries)
+{
+    tables::DbfTable t;
+    t.setPath(path);
+    QVERIFY(!t.create(alarms::Journal::fields()));
+    QVERIFY(!t.open());
+    for (const Entry& e : entries) {
+        t.beginRecord();
+        QVERIFY(!t.setText(QStringLiteral("TIME"), QString::fromUtf8(e.time)));
+        QVERIFY(!t.setDate(QStringLiteral("DAT"), e.date));
+        QVERIFY(!t.setText(QStringLiteral("REC_STR"), QString::fromUtf8(e.text)));
+        QVERIFY(!t.setInteger(QStringLiteral("CODZ"), e.code));
+        QVERIFY(!t.post());
+    }
+    QVERIFY(!t.close());
+}
+
+QString shortDate(const QDate& d)
+{
+    return QLocale::system().toString(d, QLocale::ShortFormat);
+}
+
+const QColor Red(Qt::red);
+const QColor Blue(0x00, 0x00, 0xFF);
+
+} // namespace
+
+// The journal viewer as the operator meets it: opened by the main window's
+// journal command into its MDI area, a day chosen in the calendar.
+class JurnalFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void todayShowsEveryEntryInOrderColouredByCode();
+    void dayWithoutFileEmptiesTheGridAndPrintingSaysNoDay();
+    void refusedFileIsReportedAndLeavesTheGridEmpty_data();
+    void refusedFileIsReportedAndLeavesTheGridEmpty();
+    void textsComeFromTheCurrentLanguage();
+    void closeButtonRemovesTheWholeChild();
+
+private:
+    void create();
+    void openViewer();
+    // Chooses the day through the calendar, as the operator does.
+    void pick(const QDate& date);
+    QStringList column(int c) const;
+    QList<QColor> rowColours() const;
+
+    std::unique_ptr<QTemporaryDir> configDir;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString savedCwd;
+    std::unique_ptr<app::TDM> dm;
+    std::unique_ptr<app::TMainFormAlb> form;
+    QPointer<TJurnalForm> viewer;
+    widgets::DbfTableModel* model = nullptr;
+};
+
+void JurnalFormTest::init()
+{
+    configDir = std::make_unique<QTemporaryDir>();
+    workDir = std::make_unique<QTemporaryDir>();
+    savedCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir->path()));
+    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+}
+
+void JurnalFormTest::cleanup()
+{
+    if (form)
+        form->close();
+    form.reset();
+    flushDeletes();
+    dm.reset();
+    QDir::setCurrent(savedCwd);
+    qunsetenv("TARVOK_INI");
+}
+
+void JurnalFormTest::create()
+{
+    dm = std::make_unique<app::TDM>();
+    form = std::make_unique<app::TMainFormAlb>(*dm, [](const QString&) {});
+    form->registerWorkstationWindows();
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void JurnalFormTest::openViewer()
+{
+    QAction* item = form->findChild<QAction*>(QStringLiteral("mnuJurnal"));
+    QVERIFY(item && item->isEnabled());
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F4));
+    item->trigger();
+    const auto frames = form->mdiArea()->subWindowList();
+    QCOMPARE(frames.size(), 1);
+    QVERIFY(frames.first()->isMaximized());
+    viewer = qobject_cast<TJurnalForm*>(frames.first()->widget());
+    QVERIFY(viewer);
+    model = viewer->findChild<widgets::DbfTableModel*>(QStringLiteral("JurDS"));
+    QVERIFY(model);
+    QCOMPARE(viewer->findChild<QTableView*>(QStringLiteral("DBGrid"))->model(), model);
+}
+
+void JurnalFormTest::pick(const QDate& date)
+{
+    auto* edit = viewer->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"));
+    QVERIFY(edit);
+    edit->setDate(date);
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(edit->calendarWidget()->isVisible());
+    QTest::keyClick(edit->calendarWidget()->findChild<QTableView*>(), Qt::Key_Return);
+    QTRY_VERIFY(!edit->calendarWidget()->isVisible());
+}
+
+QStringList JurnalFormTest::column(int c) const
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out.append(model->index(r, c).data().toString());
+    return out;
+}
+
+QList<QColor> JurnalFormTest::rowColours() const
+{
+    QList<QColor> out;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QVariant v = model->index(r, 2).data(Qt::ForegroundRole);
+        out.append(v.isValid() ? v.value<QColor>() : QColor());
+        for (int c = 0; c < 2; ++c)
+            if (model->index(r, c).data(Qt::ForegroundRole) != v)
+                out.last() = QColor(Qt::magenta); // a row in two colours
+    }
+    return out;
+}
+
+void JurnalFormTest::todayShowsEveryEntryInOrderColouredByCode()
+{
+    const QDate today = QDate::currentDate();
+    // An earlier run of the day: its start, an alarm and its exit.
+    writeJournal(workDir->filePath(tables::DailyFileName(QStringLiteral("jur_"), today)),
+                 {{"06:00:00", today, "Запуск программы", 0},
+                  {"06:10:00", today, "Останов", 1},
+                  {"06:20:00", today, "Выход из программы", 2}});
+    create(); // this run's start entry
+    form->AvariaMemo(QStringLiteral("Авария затвора тележки"), alarms::EventRed);
+    form->AvariaMemo(QStringLiteral("ПУСК"), alarms::EventBlack);
+    openViewer();
+    QVERIFY(!viewer->isDayOpen());
+    QCOMPARE(model->rowCount(), 0);
+
+    pick(today);
+    QVERIFY(viewer->isDayOpen());
+    QCOMPARE(column(2),
+             (QStringList{QStringLiteral("Запуск программы"), QStringLiteral("Останов"),
+                          QStringLiteral("Выход из программы"), QStringLiteral("Запуск программы"),
+                          QStringLiteral("Авария затвора тележки"), QStringLiteral("ПУСК")}));
+    QCOMPARE(rowColours(), (QList<QColor>{QColor(), Red, Blue, QColor(), Red, QColor()}));
+    QCOMPARE(column(0).first(), QStringLiteral("06:00:00"));
+    QCOMPARE(column(1), QStringList(6, shortDate(today)));
+    for (int c : {0, 1})
+        QCOMPARE(model->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                 Qt::AlignCenter);
+    QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignLeft | Qt::AlignVCenter);
+    auto* grid = viewer->findChild<QTableView*>(QStringLiteral("DBGrid"));
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // The columns share the grid's width in the proportions 81 : 83 : 478.
+    const int width = grid->viewport()->width();
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), width);
+    QVERIFY(qAbs(grid->columnWidth(2) - width * 478 / 642) <= 2);
+
+    // The viewer does not follow the journal; choosing the day again does.
+    form->AvariaMemo(QStringLiteral("Останов"), alarms::EventRed);
+    QCOMPARE(model->rowCount(), 6);
+    pick(today);
+    QCOMPARE(model->rowCount(), 7);
+    QCOMPARE(rowColours().last(), Red);
+}
+
+void JurnalFormTest::dayWithoutFileEmptiesTheGridAndPrintingSaysNoDay()
+{
+    const QDate shown(2024, 1, 4);
+    const QDate missing(2024, 1, 5);
+    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+                 {{"10:00:00", shown, "Запуск программы", 0}});
+    create();
+    openViewer();
+    pick(shown);
+    QCOMPARE(model->rowCount(), 1);
+
+    BoxAnswerer boxes;
+    pick(missing);
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Журнал работы за ") + shortDate(missing) +
+                                     QStringLiteral(" отсутствует"));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!viewer->isDayOpen());
+    QCOMPARE(viewer->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->date(), missing);
+
+    viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[1].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("Журнал работы не выбран"));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void JurnalFormTest::refusedFileIsReportedAndLeavesTheGridEmpty_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray zeroLayout(32, '\0');
+    zeroLayout[0] = 0x03;
+    QByteArray cutDescriptors(32, '\0');
+    cutDescriptors[0] = 0x03;
+    cutDescriptors[8] = char(0x61); // a header of 97 bytes, the file ends at 40
+    cutDescriptors[10] = 10;
+    cutDescriptors += QByteArray(8, 'x');
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("text file") << QByteArray("not a table at all, just words\n");
+    QTest::newRow("zero record length") << zeroLayout;
+    QTest::newRow("descriptors cut short") << cutDescriptors;
+}
+
+void JurnalFormTest::refusedFileIsReportedAndLeavesTheGridEmpty()
+{
+    QFETCH(QByteArray, bytes);
+    const QDate good(2024, 1, 4);
+    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+                 {{"10:00:00", good, "Запуск программы", 0}});
+    QFile bad(workDir->filePath(QStringLiteral("jur_2024_01_05.dbf")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(bytes);
+    bad.close();
+    create();
+    openViewer();
+    pick(good);
+    QCOMPARE(model->rowCount(), 1);
+
+    BoxAnswerer boxes;
+    pick(QDate(2024, 1, 5));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Invalid DBF file."));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!viewer->isDayOpen());
+    // The file is left as it was.
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), bytes);
+}
+
+void JurnalFormTest::textsComeFromTheCurrentLanguage()
+{
+    QFile lang(workDir->filePath(QStringLiteral("English.ini")));
+    QVERIFY(lang.open(QIODevice::WriteOnly));
+    lang.write("[Main]\nlngAbsent=is missing\nlngError=Error\n"
+               "[Jurnal]\nJurnalForm=Work journal\nlabName=Journal for\nbtnClose=Close\n"
+               "btnPrint=Print\ncolTime=Time\ncolDate=\nlngNotChose=No day chosen\n");
+    lang.close();
+    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Data]\nLanguage=English.ini\n");
+    ini.close();
+    create();
+    openViewer();
+
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Work journal"));
+    QCOMPARE(viewer->findChild<QLabel*>(QStringLiteral("labName"))->text(),
+             QStringLiteral("Journal for"));
+    QCOMPARE(viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->text(),
+             QStringLiteral("Print"));
+    QCOMPARE(viewer->findChild<QPushButton*>(QStringLiteral("btnClose"))->text(),
+             QStringLiteral("Close"));
+    // An empty value is an empty title; a missing key keeps the built-in one.
+    QStringList titles;
+    for (int c = 0; c < 3; ++c)
+        titles.append(model->headerData(c, Qt::Horizontal).toString());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Time"), QString(), QStringLiteral("Событие")}));
+
+    BoxAnswerer boxes;
+    const QDate missing(2024, 1, 5);
+    pick(missing);
+    viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+    QTRY_COMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[0].caption, QStringLiteral("Error"));
+    QCOMPARE(boxes.seen[0].text,
+             QStringLiteral("Journal for ") + shortDate(missing) + QStringLiteral(" is missing"));
+    QCOMPARE(boxes.seen[1].caption, QStringLiteral("Error"));
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("No day chosen"));
+}
+
+void JurnalFormTest::closeButtonRemovesTheWholeChild()
+{
+    const QDate day(2024, 1, 4);
+    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+                 {{"10:00:00", day, "Запуск программы", 0}});
+    create();
+    openViewer();
+    pick(day);
+    QVERIFY(viewer->isDayOpen());
+
+    QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    flushDeletes();
+    QVERIFY(viewer.isNull());
+    QVERIFY(form->mdiArea()->subWindowList().isEmpty());
+
+    // The toolbar button opens a fresh one, with no day chosen.
+    form->findChild<QAbstractButton*>(QStringLiteral("btnJurnal"))->click();
+    openViewer();
+    QVERIFY(!viewer->isDayOpen());
+    QCOMPARE(model->rowCount(), 0);
+}
+
+QTEST_MAIN(JurnalFormTest)
+#include "jurnal_form_test.moc"
