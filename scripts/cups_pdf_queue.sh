@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+#
+# Starts the CUPS scheduler when none is running and adds the cups-pdf queue
+# the print test prints to. Safe to run again: a running scheduler and an
+# existing queue are left as they are.
+#   TARVOK_CUPS_QUEUE    queue name (default tarvok-pdf)
+#   TARVOK_CUPS_PDF_DIR  where cups-pdf writes the queue's PDFs
+#                        (default /var/spool/cups-pdf/tarvok)
+set -euo pipefail
+
+queue=${TARVOK_CUPS_QUEUE:-tarvok-pdf}
+out=${TARVOK_CUPS_PDF_DIR:-/var/spool/cups-pdf/tarvok}
+ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+scheduler_running() {
+  lpstat -r 2>/dev/null | grep -q "scheduler is running"
+}
+
+if ! scheduler_running; then
+  $SUDO mkdir -p /run/cups
+  $SUDO cupsd
+  for _ in $(seq 50); do
+    scheduler_running && break
+    sleep 0.2
+  done
+  if ! scheduler_running; then
+    echo "cups_pdf_queue.sh: cupsd did not start" >&2
+    exit 1
+  fi
+fi
+
+# A device URI cups-pdf:/NAME makes cups-pdf read cups-pdf-NAME.conf instead
+# of its global configuration; a fixed output directory lets the test find
+# the job's file.
+$SUDO mkdir -p "$out"
+$SUDO chmod 1777 "$out"
+printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\n' "$out" "$out" |
+  $SUDO tee "/etc/cups/cups-pdf-$queue.conf" >/dev/null
+
+if ! lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:/$queue\$"; then
+  $SUDO lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -P "$ppd" 2>&1 | grep -v deprecated || true
+fi
+$SUDO cupsenable "$queue"
+$SUDO cupsaccept "$queue"
+echo "cups-pdf queue $queue writes to $out"
