@@ -6,6 +6,8 @@
 add_library(tarvok_dosing_views STATIC
   ${CMAKE_CURRENT_LIST_DIR}/time_window.h
   ${CMAKE_CURRENT_LIST_DIR}/time_window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/protocol_texts.h
+  ${CMAKE_CURRENT_LIST_DIR}/protocol_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shift_report.h
   ${CMAKE_CURRENT_LIST_DIR}/shift_report.cpp)
 target_link_libraries(tarvok_dosing_views PUBLIC

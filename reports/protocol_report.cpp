@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "reports/protocol_report.h"
 
+#include "reports/dbf_record_source.h"
 #include "reports/layout_parts.h"
 
 #include <array>
@@ -95,6 +96,13 @@ Variables protocolVariables(const QString& name, const QStringList& columnTitles
     for (qsizetype i = 0; i < names.size(); ++i)
         v.insert(names[i], columnTitles.value(i));
     return v;
+}
+
+PreparedReport prepareProtocol(tables::DbfTable& table, const QString& name,
+                               const QStringList& columnTitles)
+{
+    DbfRecordSource source(table);
+    return prepare(protocolTemplate(), protocolVariables(name, columnTitles), source);
 }
 
 } // namespace tarvok::reports

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvok::tables {
+class DbfTable;
+}
+
 namespace tarvok::reports {
 
 // The printed dosing protocol (frReport3): a title, the seven column titles
@@ -17,6 +21,11 @@ Template protocolTemplate();
 // order (repTime, repDate, repDztr, repKodm, repSkor, repVVes, repRegm), so
 // the paper follows the language the grid shows. Missing titles print blank.
 Variables protocolVariables(const QString& name, const QStringList& columnTitles);
+
+// The protocol of the records the table's cursor shows (its filter as set),
+// in file order. The table must be open.
+PreparedReport prepareProtocol(tables::DbfTable& table, const QString& name,
+                               const QStringList& columnTitles);
 
 // The variable names of the column titles, in grid order.
 const QStringList& protocolTitleVariables();
