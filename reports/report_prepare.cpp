@@ -78,10 +78,12 @@ QString formatSum(double value, int decimals)
 }
 
 // Greedy word wrap; a word wider than the whole line is broken between
-// characters so nothing is lost off the cell's edge.
+// characters so nothing is lost off the cell's edge. A line's width is the sum
+// of its words and blanks, each measured once.
 QStringList wrapText(TextMeasure& measure, const FontSpec& font, const QString& text, double width)
 {
     QStringList lines;
+    const double blank = measure.width(font, QStringLiteral(" "));
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
         if (measure.width(font, paragraph) <= width + Epsilon) {
@@ -89,23 +91,27 @@ QStringList wrapText(TextMeasure& measure, const FontSpec& font, const QString& 
             continue;
         }
         QString current;
+        double currentWidth = 0;
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& word : words) {
-            const QString candidate = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
-            if (measure.width(font, candidate) <= width + Epsilon) {
-                current = candidate;
+            const double w = measure.width(font, word);
+            if (!current.isEmpty() && currentWidth + blank + w <= width + Epsilon) {
+                current += QLatin1Char(' ') + word;
+                currentWidth += blank + w;
                 continue;
             }
             if (!current.isEmpty())
                 lines.append(current);
             current = word;
-            while (current.size() > 1 && measure.width(font, current) > width + Epsilon) {
+            currentWidth = w;
+            while (current.size() > 1 && currentWidth > width + Epsilon) {
                 qsizetype fit = 1;
                 while (fit < current.size() &&
                        measure.width(font, current.left(fit + 1)) <= width + Epsilon)
                     ++fit;
                 lines.append(current.left(fit));
                 current = current.mid(fit);
+                currentWidth = measure.width(font, current);
             }
         }
         lines.append(current);

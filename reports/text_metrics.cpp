@@ -46,23 +46,32 @@ QFont layoutFont(const FontSpec& spec)
     return f;
 }
 
-const QFontMetricsF& TextMeasure::metrics(const FontSpec& font)
+TextMeasure::Entry& TextMeasure::entry(const FontSpec& font)
 {
     const Key key{font.family, font.pointSize, font.bold, font.italic};
-    auto it = m_metrics.find(key);
-    if (it == m_metrics.end())
-        it = m_metrics.emplace(key, QFontMetricsF(layoutFont(font)));
+    auto it = m_fonts.find(key);
+    if (it == m_fonts.end())
+        it = m_fonts.insert(key, Entry{QFontMetricsF(layoutFont(font)), {}});
     return *it;
 }
 
 double TextMeasure::width(const FontSpec& font, const QString& text)
 {
-    return metrics(font).horizontalAdvance(text) / UnitsPerMm;
+    // Bounded: a report of unique texts must not grow the cache without end.
+    constexpr qsizetype MaxCached = 20000;
+    Entry& e = entry(font);
+    if (const auto hit = e.widths.constFind(text); hit != e.widths.cend())
+        return *hit;
+    if (e.widths.size() >= MaxCached)
+        e.widths.clear();
+    const double w = e.metrics.horizontalAdvance(text) / UnitsPerMm;
+    e.widths.insert(text, w);
+    return w;
 }
 
 double TextMeasure::lineHeight(const FontSpec& font)
 {
-    return metrics(font).height() / UnitsPerMm;
+    return entry(font).metrics.height() / UnitsPerMm;
 }
 
 } // namespace tarvok::reports::detail

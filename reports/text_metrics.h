@@ -31,14 +31,21 @@ void installReportFonts();
 // The font at layout resolution, without hinting so that advances scale.
 QFont layoutFont(const FontSpec& spec);
 
-// Widths and heights in millimetres; caches a metrics object per font.
+// Widths and heights in millimetres. Keeps a metrics object per font and the
+// widths of texts already measured: report columns repeat their texts (dates,
+// event names, material codes), and shaping a text costs far more than a
+// lookup.
 class TextMeasure {
 public:
     double width(const FontSpec& font, const QString& text);
     double lineHeight(const FontSpec& font);
 
 private:
-    const QFontMetricsF& metrics(const FontSpec& font);
+    struct Entry {
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    Entry& entry(const FontSpec& font);
 
     struct Key {
         QString family;
@@ -50,7 +57,7 @@ private:
             return qHashMulti(seed, k.family, k.size, k.bold, k.italic);
         }
     };
-    QHash<Key, QFontMetricsF> m_metrics;
+    QHash<Key, Entry> m_fonts;
 };
 
 } // namespace tarvok::reports::detail
