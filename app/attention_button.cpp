@@ -19,9 +19,6 @@ AttentionButton::AttentionButton(QWidget* parent)
     pal.setColor(QPalette::Window, Background);
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
-    QFont f = font();
-    f.setBold(true);
-    setFont(f);
     setContentsMargins(2, 2, 2, 2);
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QValidator>
 
 namespace tarvok::app {
@@ -47,12 +48,48 @@ private:
     int maxLength_;
 };
 
+constexpr int ArrowWidth = 14;
+
 } // namespace
 
 NumberField::NumberField(int minimum, int maximum, int maxLength, QWidget* parent)
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum)
 {
     setValidator(new TypedNumberValidator(maxLength, this));
+    const auto arrow = [this](const char* name, Qt::ArrowType type, int step) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setArrowType(type);
+        button->setAutoRepeat(true);
+        // The typing stays in the field: an arrow never takes the focus, so a
+        // value being typed is not brought into range by a click beside it.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setCursor(Qt::ArrowCursor);
+        connect(button, &QToolButton::clicked, this, [this, step] { stepBy(step); });
+        return button;
+    };
+    up_ = arrow("btnUp", Qt::UpArrow, 1);
+    down_ = arrow("btnDown", Qt::DownArrow, -1);
+    setTextMargins(0, 0, ArrowWidth, 0);
+}
+
+void NumberField::stepBy(int step)
+{
+    setValue(clampNumberField(value() + step, minimum_, maximum_));
+    if (hasFocus())
+        selectAll();
+}
+
+void NumberField::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    // Inside the frame, stacked at the right edge as on a spin box.
+    const int frame = 2;
+    const QRect inner = rect().adjusted(frame, frame, -frame, -frame);
+    const int half = inner.height() / 2;
+    up_->setGeometry(inner.right() - ArrowWidth + 1, inner.top(), ArrowWidth, half);
+    down_->setGeometry(inner.right() - ArrowWidth + 1, inner.top() + half, ArrowWidth,
+                       inner.height() - half);
 }
 
 int NumberField::value() const
@@ -78,7 +115,7 @@ void NumberField::keyPressEvent(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    setValue(clampNumberField(value() + step, minimum_, maximum_));
+    stepBy(step);
     selectAll();
 }
 

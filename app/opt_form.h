@@ -13,13 +13,16 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QToolButton;
 
 namespace tarvok::app {
 
 // A whole-number field: digits and a sign only, at most maxLength
 // characters typed. Leaving the field brings its value into range; value() reads
 // the text as it stands, so a number taken while the field still has the
-// focus (Enter on the dialog) is taken as typed.
+// focus (Enter on the dialog) is taken as typed. The arrows at its right
+// edge ("btnUp", "btnDown") and the Up / Down keys step the value by one,
+// within the range.
 class NumberField : public QLineEdit {
     Q_OBJECT
 
@@ -30,14 +33,19 @@ public:
     void setValue(int value);
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
+    // The value as read now, moved by step and brought into range.
+    void stepBy(int step);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int minimum_;
     int maximum_;
+    QToolButton* up_ = nullptr;
+    QToolButton* down_ = nullptr;
 };
 
 // The settings dialog. It edits the controls only; btnOKClick writes the

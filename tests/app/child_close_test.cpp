@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "app/main_form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tarvok;
+using namespace tarvok::app;
+
+Q_DECLARE_METATYPE(tarvok::app::Command)
+
+namespace {
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What a maximised child puts into the menu bar: its system menu on the left,
+// minimise / restore / close on the right.
+QStringList menuBarChildControls(QMainWindow& window)
+{
+    QStringList found;
+    for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+        const QWidget* w = window.menuBar()->cornerWidget(corner);
+        if (w && w->isVisible())
+            found.append(corner == Qt::TopLeftCorner ? QStringLiteral("system menu")
+                                                     : QStringLiteral("window buttons"));
+    }
+    return found;
+}
+
+} // namespace
+
+// Each child window's own close button, pressed inside the real main window
+// as the operator sees it: maximised in the MDI area under the menu bar.
+class ChildCloseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void closeButtonRemovesTheWholeChild_data();
+    void closeButtonRemovesTheWholeChild();
+
+private:
+    std::unique_ptr<QTemporaryDir> configDir;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString savedCwd;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainFormAlb> form;
+};
+
+void ChildCloseTest::init()
+{
+    configDir = std::make_unique<QTemporaryDir>();
+    workDir = std::make_unique<QTemporaryDir>();
+    savedCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir->path()));
+    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    // A link whose port cannot open: the program wires every window as it
+    // does in the plant, and nothing is polled.
+    qputenv("TARVOK_COM1", workDir->filePath(QStringLiteral("no-such-port")).toUtf8());
+    dm = std::make_unique<TDM>();
+    dm->enableControllerLink();
+    form = std::make_unique<TMainFormAlb>(*dm, [](const QString&) {});
+    form->registerWorkstationWindows();
+    form->resize(1100, 800);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void ChildCloseTest::cleanup()
+{
+    if (form)
+        form->close();
+    form.reset();
+    flushDeletes();
+    dm.reset();
+    QDir::setCurrent(savedCwd);
+    qunsetenv("TARVOK_INI");
+    qunsetenv("TARVOK_COM1");
+}
+
+void ChildCloseTest::closeButtonRemovesTheWholeChild_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::newRow("task table") << Command::TabZad;
+    QTest::newRow("mimic") << Command::Mnemo;
+}
+
+void ChildCloseTest::closeButtonRemovesTheWholeChild()
+{
+    QFETCH(Command, command);
+    QVERIFY(form->hasChildFactory(command));
+    form->runCommand(command);
+    QMdiArea* area = form->mdiArea();
+    QCOMPARE(area->subWindowList().size(), 1);
+    QMdiSubWindow* frame = area->subWindowList().first();
+    QVERIFY(frame->isMaximized());
+    QPointer<QWidget> child = frame->widget();
+    QVERIFY(child);
+    // Maximised, the child's controls sit in the menu bar: what must go.
+    QCOMPARE(menuBarChildControls(*form),
+             (QStringList{QStringLiteral("system menu"), QStringLiteral("window buttons")}));
+
+    auto* close = child->findChild<QAbstractButton*>(QStringLiteral("btnClose"));
+    QVERIFY(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    flushDeletes();
+
+    QVERIFY(area->subWindowList().isEmpty());
+    QVERIFY(child.isNull());
+    QCOMPARE(menuBarChildControls(*form), QStringList{});
+
+    // And the command opens it again afterwards.
+    form->runCommand(command);
+    QCOMPARE(area->subWindowList().size(), 1);
+}
+
+QTEST_MAIN(ChildCloseTest)
+#include "child_close_test.moc"

@@ -1,0 +1,13 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+
+# Child windows closed by their own buttons inside the real main window.
+tarvok_qttest(tarvok_app_child_close_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/child_close_test.cpp
+  LIBS tarvok_app_ui)
+
+# The shell's small windows as drawn: picture transparency, attention panel,
+# settings arrows.
+tarvok_qttest(tarvok_app_look_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/look_test.cpp
+  LIBS tarvok_app_ui)
