@@ -361,7 +361,10 @@ void TMainFormAlb::buildLanguageMenu()
     const QStringList files = languageFileNames(dm_.ProgramDir(), dm_.settingsFile());
     int number = 0;
     for (const QString& file : files) {
-        QAction* item = mnuLanguage_->addAction(file);
+        // The caption shows the name as it is ("&" is no accelerator); the
+        // name itself is kept in the item's data, not read back from it.
+        QAction* item = mnuLanguage_->addAction(QString(file).replace(u'&', QStringLiteral("&&")));
+        item->setData(file);
         item->setObjectName(QStringLiteral("mnuLang%1").arg(++number));
         item->setCheckable(true);
         if (file == dm_.settings().Language) {
@@ -392,7 +395,7 @@ void TMainFormAlb::mnuLangClick(QAction* item)
         return;
     }
     closeChildren();
-    dm_.settings().Language = item->text();
+    dm_.settings().Language = item->data().toString();
     for (QAction* other : languageItems_)
         other->setChecked(false);
     item->setChecked(true);
