@@ -15,6 +15,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,6 +59,10 @@ TPreviewForm::TPreviewForm(QWidget* parent) : QDialog(parent)
     // A system menu and a close box only: no minimise or maximise buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The normal size fills the screen too, for desktops without a window
+    // manager to honour the maximised state.
+    if (const QScreen* shown = screen())
+        resize(shown->availableGeometry().size());
     setWindowState(Qt::WindowMaximized);
 
     auto* layout = new QVBoxLayout(this);
