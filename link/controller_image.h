@@ -7,8 +7,11 @@
 
 namespace tarvok::link {
 
-// The 30 bytes a task transfer sends with one write request.
-using TaskBlock = std::array<std::uint8_t, 30>;
+// The 30 bytes a task transfer sends with one write request, and the
+// workstation's copy of the task: the one definition both the link and the
+// task transfer use.
+inline constexpr int TaskBlockSize = 30;
+using TaskBlock = std::array<std::uint8_t, TaskBlockSize>;
 
 // Per doser: bytes 0-7 as the controller sent them at the last good read,
 // bytes 8-15 the workstation's copy of 0-7 taken by the dose completion check.

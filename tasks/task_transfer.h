@@ -2,14 +2,16 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
-#include <array>
-#include <cstdint>
+// Only the plain type header of the link: the transfer itself stays free of
+// the serial link and reaches it through TaskLinkPort.
+#include "link/controller_image.h"
+
 #include <functional>
 
 namespace tarvok::tasks {
 
-inline constexpr int TaskBlockSize = 30;
-using TaskBlock = std::array<std::uint8_t, TaskBlockSize>;
+using link::TaskBlock;
+using link::TaskBlockSize;
 
 // What the transfer needs of the controller link. The application adapts the
 // real link to it; tests use a fake.
