@@ -5,12 +5,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -61,6 +68,40 @@ PreparedReport fourPages()
     });
 }
 
+// The report page each page of a PDF shows, told by the first line of the
+// pages of fourPages().
+QList<int> printedPages(const QString& pdf)
+{
+    const QStringList firstLines = {
+        QStringLiteral("Пуск программы"), QStringLiteral("Авария дозатора 1"),
+        QStringLiteral("Выход из программы"), QStringLiteral("Связь с ШУ потеряна")};
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QList<int> shown;
+    for (const QString& page : pages) {
+        int number = 0;
+        for (int i = 0; i < firstLines.size(); ++i)
+            if (page.contains(firstLines.at(i)))
+                number = i + 1;
+        shown << number;
+    }
+    return shown;
+}
+
+// What the print dialog is to be answered with: printing to a PDF file.
+struct PrintAnswer {
+    QString file;
+    QString range; // "all", "range" or "current"
+    int from = 0;
+    int to = 0;
+    int copies = 1;
+    bool collate = false;
+};
+
 // Answers the window's own dialogs as they are shown: file dialogs take
 // filePath, the find dialog takes findText, message boxes are remembered and
 // closed with OK.
@@ -71,6 +112,7 @@ public:
 
     QString filePath;
     QString findText;
+    PrintAnswer print;
     QStringList messages;
     int fileDialogs = 0;
 
@@ -93,6 +135,11 @@ protected:
                     static_cast<QDialog*>(files)->accept();
                 },
                 Qt::QueuedConnection);
+        } else if (auto* printDialog = qobject_cast<QPrintDialog*>(watched)) {
+            const PrintAnswer answer = print;
+            QMetaObject::invokeMethod(
+                printDialog, [printDialog, answer] { answerPrint(printDialog, answer); },
+                Qt::QueuedConnection);
         } else if (auto* input = qobject_cast<QInputDialog*>(watched)) {
             const QString text = findText;
             QMetaObject::invokeMethod(
@@ -104,6 +151,26 @@ protected:
                 Qt::QueuedConnection);
         }
         return false;
+    }
+
+    // Fills the print dialog's own controls as a user would and presses OK.
+    static void answerPrint(QPrintDialog* dialog, const PrintAnswer& answer)
+    {
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        printers->setCurrentIndex(printers->count() - 1); // the "Print to File (PDF)" entry
+        dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(answer.file);
+        const QString radio = answer.range == QLatin1String("range") ? QStringLiteral("printRange")
+                              : answer.range == QLatin1String("current")
+                                  ? QStringLiteral("printCurrentPage")
+                                  : QStringLiteral("printAll");
+        dialog->findChild<QRadioButton*>(radio)->setChecked(true);
+        if (answer.range == QLatin1String("range")) {
+            dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(answer.from);
+            dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(answer.to);
+        }
+        dialog->findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(answer.copies);
+        dialog->findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(answer.collate);
+        static_cast<QDialog*>(dialog)->accept();
     }
 };
 
@@ -134,6 +201,8 @@ private Q_SLOTS:
     void searchHighlightsAndF3Continues();
     void ownDialogsDoNotResetTheZoom();
     void savedReportLoadsBackAndPdfIsWritten();
+    void printDialogChoosesThePages_data();
+    void printDialogChoosesThePages();
     void damagedFileKeepsTheShownReport_data();
     void damagedFileKeepsTheShownReport();
 };
@@ -403,6 +472,49 @@ void PreviewFormTest::savedReportLoadsBackAndPdfIsWritten()
     QCOMPARE(form.report(), shown);
     QCOMPARE(form.currentPage(), 1);
     QCOMPARE(form.pageCount(), 4);
+}
+
+void PreviewFormTest::printDialogChoosesThePages_data()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("printed");
+    QTest::newRow("all pages") << "all" << 0 << 0 << 1 << false << QList<int>{1, 2, 3, 4};
+    QTest::newRow("pages 2-3") << "range" << 2 << 3 << 1 << false << QList<int>{2, 3};
+    QTest::newRow("current page") << "current" << 0 << 0 << 1 << false << QList<int>{3};
+    QTest::newRow("two copies collated")
+        << "range" << 2 << 3 << 2 << true << QList<int>{2, 3, 2, 3};
+    QTest::newRow("two copies uncollated")
+        << "range" << 2 << 3 << 2 << false << QList<int>{2, 2, 3, 3};
+}
+
+void PreviewFormTest::printDialogChoosesThePages()
+{
+    QFETCH(QString, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, printed);
+
+    TPreviewForm form;
+    form.setReport(fourPages());
+    showActive(form);
+    QVERIFY(form.preview()->goToPage(3));
+    DialogAnswerer answers;
+    answers.print = {
+        dir.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".pdf")),
+        range,
+        from,
+        to,
+        copies,
+        collate};
+    press(form.preview()->viewport(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(printedPages(answers.print.file), printed);
 }
 
 void PreviewFormTest::damagedFileKeepsTheShownReport_data()
