@@ -472,6 +472,12 @@ void PreviewFormTest::savedReportLoadsBackAndPdfIsWritten()
     QCOMPARE(form.report(), shown);
     QCOMPARE(form.currentPage(), 1);
     QCOMPARE(form.pageCount(), 4);
+
+    // A file that cannot be written is reported, not taken for saved.
+    const QString nowhere = dir.filePath(QStringLiteral("no/such/dir/journal.frp"));
+    QVERIFY(!form.saveReportFile(nowhere));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(!QFile::exists(nowhere));
 }
 
 void PreviewFormTest::printDialogChoosesThePages_data()
