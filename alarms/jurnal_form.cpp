@@ -3,6 +3,8 @@
 #include "alarms/jurnal_form.h"
 
 #include "app/child_windows.h"
+#include "reports/journal_report.h"
+#include "reports/preview_form.h"
 #include "tables/daily_files.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
@@ -177,6 +179,23 @@ void TJurnalForm::btnPrintClick()
     if (!TabJurArh.isOpen()) {
         showMessage(texts_.lngNotChose);
         return;
+    }
+    const reports::Variables variables = reports::journalVariables(
+        labName_->text(), DateEdit1_->text(), JurDS_->columns()[ColTime].title,
+        JurDS_->columns()[ColDate].title, JurDS_->columns()[ColEvent].title);
+    // The report walks the table's cursor; the grid reads rows by record
+    // number and never through that cursor, so it needs no detaching here.
+    reports::PreparedReport prepared = reports::prepareJournal(TabJurArh, variables);
+    {
+        reports::TPreviewForm preview(this);
+        preview.setWindowTitle(messages_.lngPreview);
+        preview.setReport(std::move(prepared));
+        preview.exec();
+    }
+    TabJurArh.first();
+    if (JurDS_->rowCount() > 0) {
+        DBGrid_->selectRow(0);
+        DBGrid_->scrollToTop();
     }
 }
 

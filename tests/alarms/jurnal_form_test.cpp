@@ -5,6 +5,7 @@
 #include "alarms/event_strip.h"
 #include "alarms/journal.h"
 #include "app/main_form.h"
+#include "reports/preview_form.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
 #include "widgets/date_edit.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +67,33 @@ protected:
         return false;
     }
 };
+
+// Closes the modal preview as soon as it is shown, keeping its caption and
+// the text of its first page.
+struct PreviewSeen {
+    QString caption;
+    QStringList texts;
+    int pages = 0;
+    int grabs = 0;
+};
+
+void closePreviewWhenShown(PreviewSeen* seen)
+{
+    QTimer::singleShot(20, qApp, [seen] {
+        auto* preview = qobject_cast<reports::TPreviewForm*>(QApplication::activeModalWidget());
+        if (!preview) {
+            if (++seen->grabs < 250)
+                closePreviewWhenShown(seen);
+            return;
+        }
+        seen->caption = preview->windowTitle();
+        seen->pages = preview->pageCount();
+        for (const reports::Primitive& item : preview->report().pages.value(0).items)
+            if (item.kind == reports::Primitive::Kind::Text)
+                seen->texts.append(item.text);
+        preview->close();
+    });
+}
 
 struct Entry {
     const char* time;
@@ -114,6 +143,7 @@ private slots:
     void refusedFileIsReportedAndLeavesTheGridEmpty();
     void textsComeFromTheCurrentLanguage();
     void closeButtonRemovesTheWholeChild();
+    void printingPreviewsTheDayAndReturnsToTheFirstRecord();
 
 private:
     void create();
@@ -387,6 +417,53 @@ void JurnalFormTest::closeButtonRemovesTheWholeChild()
     openViewer();
     QVERIFY(!viewer->isDayOpen());
     QCOMPARE(model->rowCount(), 0);
+}
+
+void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
+{
+    QFile lang(workDir->filePath(QStringLiteral("English.ini")));
+    QVERIFY(lang.open(QIODevice::WriteOnly));
+    lang.write("[Main]\nlngPreview=Preview\n"
+               "[Jurnal]\nlabName=Journal for\ncolTime=Time\ncolDate=Date\ncolEvent=Event\n");
+    lang.close();
+    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Data]\nLanguage=English.ini\n");
+    ini.close();
+
+    const QDate day(2024, 1, 4);
+    QList<Entry> entries;
+    for (int i = 0; i < 80; ++i) // more than one screen of rows
+        entries.append({"10:00:00", day, i == 0 ? "First entry" : "Later entry", i % 3});
+    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")), entries);
+    create();
+    openViewer();
+    pick(day);
+    auto* grid = viewer->findChild<QTableView*>(QStringLiteral("DBGrid"));
+    grid->selectRow(70);
+    grid->scrollToBottom();
+
+    PreviewSeen seen;
+    closePreviewWhenShown(&seen);
+    viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+
+    QCOMPARE(seen.caption, QStringLiteral("Preview"));
+    QVERIFY(seen.pages >= 2);
+    // Title and column titles as the window shows them, in its language.
+    const QString name = QStringLiteral("Journal for ") +
+                         viewer->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->text();
+    QVERIFY2(seen.texts.contains(name), qPrintable(seen.texts.join(u'|')));
+    for (const char* title : {"Time", "Date", "Event", "First entry"})
+        QVERIFY2(seen.texts.contains(QString::fromUtf8(title)), title);
+
+    // Back from the preview: the window is still there, on the first record.
+    QVERIFY(viewer);
+    QVERIFY(viewer->isDayOpen());
+    QCOMPARE(grid->currentIndex().row(), 0);
+    QCOMPARE(grid->rowAt(0), 0);
+    QCOMPARE(viewer->table().recordNumber(), 0);
+    QVERIFY(!viewer->table().eof());
+    QCOMPARE(model->rowCount(), 80);
 }
 
 QTEST_MAIN(JurnalFormTest)
