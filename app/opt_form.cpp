@@ -167,7 +167,7 @@ TOptForm::TOptForm(Settings& settings, const QString& languageFilePath, QWidget*
     spinEdit1_ = new NumberField(2, 1000, 3, groupBox1);
     spinEdit1_->setObjectName(QStringLiteral("SpinEdit1"));
     spinEdit1_->setGeometry(188, 16, 58, 22);
-    spinEdit1_->setValue(500);
+    spinEdit1_->setValue(BuiltInDelayTime);
 
     grpArhiv_ = new QGroupBox(QStringLiteral(" Архив "), this);
     grpArhiv_->setObjectName(QStringLiteral("grpArhiv"));
@@ -178,7 +178,7 @@ TOptForm::TOptForm(Settings& settings, const QString& languageFilePath, QWidget*
     spinEdit2_ = new NumberField(2, 100, 3, grpArhiv_);
     spinEdit2_->setObjectName(QStringLiteral("SpinEdit2"));
     spinEdit2_->setGeometry(188, 16, 58, 22);
-    spinEdit2_->setValue(2);
+    spinEdit2_->setValue(BuiltInMaxArhDay);
 
     btnOK_ = new QPushButton(QStringLiteral("Применить"), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));

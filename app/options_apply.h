@@ -30,12 +30,19 @@ int comSpeedItem(int comSpeed);
 int readNumberField(const QString& text, int minimum);
 int clampNumberField(int value, int minimum, int maximum);
 
+// The dialog's own values for its two number fields, shown until the
+// settings are copied in when it activates. They are the dialog's design
+// values, not the settings defaults of app/settings.h: the archive field
+// starts at 2, not 45.
+inline constexpr int BuiltInDelayTime = 500;
+inline constexpr int BuiltInMaxArhDay = 2;
+
 // What the dialog holds when it is applied.
 struct OptionsChoice {
     int comItem = -1; // -1: no port selected
-    int maxArhDay = 2;
+    int maxArhDay = BuiltInMaxArhDay;
     QString speedText; // empty: no speed selected
-    int delayTime = 500;
+    int delayTime = BuiltInDelayTime;
 };
 
 // Writes ComPort, MaxArhDay, ComSpeed, DelayTime in that order. With no

@@ -19,10 +19,10 @@ struct IntegerKey {
 // The order is the file's contract: it decides which message comes first
 // when several values are broken.
 const std::array<IntegerKey, 4> integerKeys{{
-    {u"ComPort", &Settings::ComPort, 1},
-    {u"MaxArhDay", &Settings::MaxArhDay, 45},
-    {u"ComSpeed", &Settings::ComSpeed, 115200},
-    {u"DelayTime", &Settings::DelayTime, 500},
+    {u"ComPort", &Settings::ComPort, defaults::ComPort},
+    {u"MaxArhDay", &Settings::MaxArhDay, defaults::MaxArhDay},
+    {u"ComSpeed", &Settings::ComSpeed, defaults::ComSpeed},
+    {u"DelayTime", &Settings::DelayTime, defaults::DelayTime},
 }};
 
 QString section() { return settingsSection(); }
