@@ -120,6 +120,8 @@ HistoryChart::HistoryChart(QWidget* parent)
         QCPGraph* g = m_plot->addGraph();
         g->setPen(QPen(seriesColours[static_cast<std::size_t>(i)]));
         g->setLineStyle(QCPGraph::lsLine);
+        // Antialiased lines cost half of every repaint of a full day.
+        g->setAntialiased(false);
         g->setScatterStyle(QCPScatterStyle::ssNone);
         g->removeFromLegend();
         g->setVisible(false);
