@@ -296,10 +296,12 @@ void TPreviewForm::FormActivate()
 
 void TPreviewForm::syncZoomButtons()
 {
-    // Only zooms a button stands for move the group; the menu's other
-    // percentages leave the last pressed button as it is.
+    // Only zooms a button stands for move the group (two whole pages fit the
+    // window too); the menu's other percentages leave the last pressed button
+    // as it is.
     switch (frPreview1_->zoomMode()) {
     case ReportPreview::ZoomMode::WholePage:
+    case ReportPreview::ZoomMode::TwoPages:
         buttons_.at(1)->setChecked(true);
         break;
     case ReportPreview::ZoomMode::PageWidth:
@@ -308,8 +310,6 @@ void TPreviewForm::syncZoomButtons()
     case ReportPreview::ZoomMode::Percent:
         if (frPreview1_->zoom() == 1.0)
             buttons_.at(2)->setChecked(true);
-        break;
-    case ReportPreview::ZoomMode::TwoPages:
         break;
     }
 }

@@ -325,8 +325,10 @@ void PreviewFormTest::zoomMenuOffersTenZooms()
     menu->actions().at(8)->trigger();
     QVERIFY(form.speedButton(1)->isChecked());
     const double wholePage = preview->zoom();
+    form.speedButton(2)->click();
     menu->actions().at(9)->trigger();
     QCOMPARE(int(preview->zoomMode()), int(ZoomMode::TwoPages));
+    QVERIFY(form.speedButton(1)->isChecked());
     QVERIFY(preview->zoom() <= wholePage);
     QCOMPARE(preview->horizontalScrollBar()->maximum(), 0);
     QVERIFY(preview->goToPage(4));

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
 // Shows the preview window with a prepared journal for a moment and saves a
-// picture of it at 100 %.
+// picture of it at 100 %, or after the zoom menu's entry ENTRY (0-9).
+//   preview-shot OUT.png [ENTRY]
 #include "reports/journal_report.h"
 #include "reports/preview_form.h"
+#include "reports/preview_widget.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTime>
 #include <QTimer>
 
@@ -54,6 +57,11 @@ int main(int argc, char** argv)
                                           QStringLiteral("Дата"), QStringLiteral("Событие")),
         day));
     form.show();
+    const int entry = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : -1;
+    QTimer::singleShot(400, &app, [&] {
+        if (entry >= 0 && entry < form.preview()->zoomMenu()->actions().size())
+            form.preview()->zoomMenu()->actions().at(entry)->trigger();
+    });
     QTimer::singleShot(800, &app, [&] {
         form.grab().save(out);
         app.quit();
