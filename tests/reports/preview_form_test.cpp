@@ -302,9 +302,12 @@ void PreviewFormTest::zoomMenuOffersTenZooms()
     showActive(form);
     ReportPreview* preview = form.preview();
 
-    press(preview, Qt::Key_Space);
+    // The window takes the key before the control that has it: the space
+    // bar on a toolbar button opens the zoom menu instead of pressing it.
+    press(form.speedButton(6), Qt::Key_Space);
     QMenu* menu = preview->zoomMenu();
     QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(form.currentPage(), 1);
     QStringList entries;
     for (QAction* action : menu->actions())
         entries << action->text();
