@@ -11,3 +11,8 @@ tarvok_qttest(tarvok_app_child_close_test
 tarvok_qttest(tarvok_app_look_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/look_test.cpp
   LIBS tarvok_app_ui)
+
+# The shipped language files: complete, and every window shown in them.
+tarvok_qttest(tarvok_app_languages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/languages_test.cpp
+  LIBS tarvok_app_ui)

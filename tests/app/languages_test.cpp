@@ -1,0 +1,489 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "app/main_form.h"
+#include "platform/profile.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using namespace tarvok;
+using namespace tarvok::app;
+
+namespace {
+
+struct Key {
+    QString section;
+    QString name;
+    QString value;
+};
+
+// The sections and keys of a language file, in file order. Only what the
+// shipped files use: "[Section]" lines, "key=value" lines, ';' comments.
+std::vector<Key> keysOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Key> keys;
+    QString section;
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (QString line : lines) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            keys.push_back({section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    }
+    return keys;
+}
+
+QString shippedFile(const QString& name)
+{
+    return qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/") + name;
+}
+
+// One text a window shows, with where it is shown.
+struct Shown {
+    QString where;
+    QString text;
+    bool fixed = false; // a built-in text that no language file sets
+};
+
+bool insideObjectNamed(const QWidget* w, const QString& name)
+{
+    for (; w; w = w->parentWidget())
+        if (w->objectName() == name)
+            return true;
+    return false;
+}
+
+// Texts the windows' designs fix in Russian whatever the language: the
+// mimic's diagram (every indicator, value and alarm text is part of its
+// layout; only its caption and close button are language texts), the task
+// table's pump panels and its hidden bunker-exclusion group, the settings
+// dialog's pause group, and the about window, which has no language texts.
+bool fixedByDesign(const QWidget* w)
+{
+    const QString name = w->objectName();
+    if (insideObjectNamed(w, QStringLiteral("MnemoForm")))
+        return name != QStringLiteral("btnClose") && name != QStringLiteral("MnemoForm");
+    if (insideObjectNamed(w, QStringLiteral("AboutBox")))
+        return true;
+    if (insideObjectNamed(w, QStringLiteral("OptForm")))
+        return name == QStringLiteral("GroupBox1") || name == QStringLiteral("Label1");
+    if (insideObjectNamed(w, QStringLiteral("TableForm"))) {
+        const QWidget* p = w->parentWidget();
+        return name.startsWith(QStringLiteral("labPump")) || name == QStringLiteral("panCnt2") ||
+               name.startsWith(QStringLiteral("chkPB")) ||
+               (p && p->objectName().startsWith(QStringLiteral("panPump")) &&
+                qobject_cast<const QLabel*>(w));
+    }
+    return false;
+}
+
+QString pathOf(const QWidget* w, const QWidget* root)
+{
+    QStringList names;
+    for (; w && w != root->parentWidget(); w = w->parentWidget())
+        names.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                : w->objectName());
+    return names.join(u'/');
+}
+
+void addModelTexts(const QAbstractItemView* view, const QString& where, bool fixed,
+                   QList<Shown>& out)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c)
+        out.append({where + QStringLiteral(" column %1").arg(c),
+                    model->headerData(c, Qt::Horizontal).toString(), fixed});
+    // Lists show texts of the program (the event strip); grids show file
+    // contents, which no language sets.
+    if (qobject_cast<const QListView*>(view))
+        for (int r = 0; r < model->rowCount(); ++r)
+            out.append({where + QStringLiteral(" row %1").arg(r),
+                        model->index(r, 0).data().toString(), fixed});
+}
+
+// Every text the window and its children show: titles, captions, group
+// titles, menu and action texts, list items, column titles, tool tips.
+// Hidden widgets count: their texts are loaded all the same.
+QList<Shown> textsOf(QWidget* root)
+{
+    QList<Shown> out;
+    QList<QWidget*> widgets{root};
+    widgets += root->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        const QString where = pathOf(w, root);
+        const bool fixed = fixedByDesign(w);
+        if (w == root || w->isWindow())
+            out.append({where + QStringLiteral(" title"), w->windowTitle(), fixed});
+        if (auto* l = qobject_cast<QLabel*>(w))
+            out.append({where, l->text(), fixed});
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            out.append({where, b->text(), fixed});
+        if (auto* g = qobject_cast<QGroupBox*>(w))
+            out.append({where, g->title(), fixed});
+        if (auto* m = qobject_cast<QMenu*>(w))
+            out.append({where, m->title(), fixed});
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                out.append({where + QStringLiteral(" item %1").arg(i), c->itemText(i), fixed});
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QHeaderView*>(w))
+            addModelTexts(v, where, fixed, out);
+        out.append({where + QStringLiteral(" tool tip"), w->toolTip(), fixed});
+    }
+    for (QAction* a : root->findChildren<QAction*>()) {
+        out.append({QStringLiteral("action ") + a->objectName(), a->text(), false});
+        out.append({QStringLiteral("action ") + a->objectName() + QStringLiteral(" tool tip"),
+                    a->toolTip(), false});
+    }
+    return out;
+}
+
+// Runs open (which shows a modal window and returns when it is closed) and
+// takes the texts of the modal window while it is up.
+QList<Shown> textsOfModal(const std::function<void()>& open, bool* seen)
+{
+    QList<Shown> texts;
+    *seen = false;
+    auto* poll = new QTimer;
+    int tries = 0;
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++tries > 300)
+                poll->stop(); // never came up; the caller reports it
+            return;
+        }
+        poll->stop();
+        QCoreApplication::processEvents(); // activation loads some dialogs' texts
+        texts = textsOf(modal);
+        *seen = true;
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        else
+            modal->close();
+    });
+    poll->start(10);
+    open();
+    delete poll;
+    return texts;
+}
+
+bool hasCyrillic(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF)
+            return true;
+    return false;
+}
+
+// Letters of Russian that Ukrainian does not have.
+bool hasRussianOnlyLetter(const QString& s)
+{
+    static const QString letters = QStringLiteral("ыЫэЭъЪёЁ");
+    for (QChar c : s)
+        if (letters.contains(c))
+            return true;
+    return false;
+}
+
+struct Commanded {
+    const char* name;
+    Command command;
+};
+
+const Commanded childCommands[] = {
+    {"task table", Command::TabZad},        {"mimic", Command::Mnemo},
+    {"history", Command::History},          {"journal viewer", Command::Jurnal},
+    {"protocol viewer", Command::Protocol},
+};
+
+} // namespace
+
+// The shipped language files are complete, and a user who chooses one sees
+// no window left with a built-in Russian text.
+class LanguagesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyKeyOfTheReferenceIsPresent_data();
+    void everyKeyOfTheReferenceIsPresent();
+    void referenceFileHoldsTheBuiltInTexts();
+    void windowsShowNoBuiltInRussian_data();
+    void windowsShowNoBuiltInRussian();
+    void fileNameWithAmpersand();
+
+private:
+    void start(const QString& language);
+    // Every window of the program opened in turn with the chosen language:
+    // main window, child windows, dialogs, attention window, about window.
+    QList<Shown> textsOfEveryWindow(QStringList* covered);
+
+    std::vector<Key> reference;
+    std::unique_ptr<QTemporaryDir> configDir;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString savedCwd;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainFormAlb> form;
+};
+
+void LanguagesTest::initTestCase()
+{
+    reference = keysOf(shippedFile(QStringLiteral("Russian.ini")));
+    QVERIFY2(!reference.empty(), "lang/Russian.ini is missing or empty");
+}
+
+void LanguagesTest::init()
+{
+    configDir = std::make_unique<QTemporaryDir>();
+    workDir = std::make_unique<QTemporaryDir>();
+    savedCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir->path()));
+    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    qputenv("TARVOK_COM1", workDir->filePath(QStringLiteral("no-such-port")).toUtf8());
+}
+
+void LanguagesTest::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("AttentionForm"))
+            w->close();
+    if (form)
+        form->close();
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dm.reset();
+    QDir::setCurrent(savedCwd);
+    qunsetenv("TARVOK_INI");
+    qunsetenv("TARVOK_COM1");
+}
+
+void LanguagesTest::start(const QString& language)
+{
+    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write((QStringLiteral("[Data]\nLanguage=") + language + u'\n').toUtf8());
+    ini.close();
+    dm = std::make_unique<TDM>();
+    dm->enableControllerLink();
+    form = std::make_unique<TMainFormAlb>(*dm, [](const QString&) {});
+    form->registerWorkstationWindows();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+QList<Shown> LanguagesTest::textsOfEveryWindow(QStringList* covered)
+{
+    QList<Shown> texts = textsOf(form.get());
+    covered->append(QStringLiteral("main window"));
+
+    for (const Commanded& c : childCommands) {
+        if (!form->hasChildFactory(c.command))
+            continue;
+        form->runCommand(c.command);
+        const auto subs = form->mdiArea()->subWindowList();
+        if (subs.size() != 1 || !subs.first()->widget())
+            continue;
+        texts += textsOf(subs.first()->widget());
+        covered->append(QString::fromLatin1(c.name));
+    }
+    form->closeChildren();
+
+    bool seen = false;
+    if (form->hasChildFactory(Command::Raport)) {
+        texts += textsOfModal([this] { form->runCommand(Command::Raport); }, &seen);
+        if (seen)
+            covered->append(QStringLiteral("shift report dialog"));
+    }
+    texts += textsOfModal([this] { form->runCommand(Command::Options); }, &seen);
+    if (seen)
+        covered->append(QStringLiteral("settings dialog"));
+    texts += textsOfModal(
+        [this] { form->findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger(); }, &seen);
+    if (seen)
+        covered->append(QStringLiteral("about window"));
+
+    form->btnAttentionClick();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("AttentionForm") && w->isVisible()) {
+            texts += textsOf(w);
+            covered->append(QStringLiteral("attention window"));
+        }
+    }
+    return texts;
+}
+
+void LanguagesTest::everyKeyOfTheReferenceIsPresent_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("English") << QStringLiteral("English.ini");
+    QTest::newRow("Ukrainian") << QStringLiteral("Ukrainian.ini");
+}
+
+void LanguagesTest::everyKeyOfTheReferenceIsPresent()
+{
+    QFETCH(QString, file);
+    const QString path = shippedFile(file);
+    QVERIFY2(QFile::exists(path), qPrintable(path));
+    // Read the way the program reads it: a key it cannot find is missing,
+    // whatever the file seems to hold.
+    const platform::ProfileFile profile(path);
+    const QString absent = QStringLiteral("\x01missing");
+    QStringList missing;
+    QStringList empty;
+    for (const Key& k : reference) {
+        const QString value = profile.value(k.section, k.name, absent);
+        if (value == absent)
+            missing.append(k.section + u'/' + k.name);
+        else if (value.isEmpty() != k.value.isEmpty())
+            empty.append(k.section + u'/' + k.name);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(u' ')));
+    QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("left empty: ") + empty.join(u' ')));
+
+    // A key the reference does not know is a misspelt one: its text would
+    // never be shown.
+    QStringList unknown;
+    for (const Key& k : keysOf(path)) {
+        const bool known = std::any_of(reference.begin(), reference.end(), [&k](const Key& r) {
+            return r.section.compare(k.section, Qt::CaseInsensitive) == 0 &&
+                   r.name.compare(k.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known)
+            unknown.append(k.section + u'/' + k.name);
+    }
+    QVERIFY2(unknown.isEmpty(), qPrintable(QStringLiteral("unknown: ") + unknown.join(u' ')));
+}
+
+void LanguagesTest::referenceFileHoldsTheBuiltInTexts()
+{
+    // Every window as it shows itself with no language chosen, and with the
+    // reference file: the same texts in the same places. The file lies in
+    // the working directory both times, so both language menus list it.
+    QVERIFY(QFile::copy(shippedFile(QStringLiteral("Russian.ini")),
+                        workDir->filePath(QStringLiteral("Russian.ini"))));
+    QStringList coveredBuiltIn;
+    start(QString());
+    const QList<Shown> builtIn = textsOfEveryWindow(&coveredBuiltIn);
+    cleanup();
+    init();
+
+    QVERIFY(QFile::copy(shippedFile(QStringLiteral("Russian.ini")),
+                        workDir->filePath(QStringLiteral("Russian.ini"))));
+    QStringList covered;
+    start(QStringLiteral("Russian.ini"));
+    const QList<Shown> withFile = textsOfEveryWindow(&covered);
+    QCOMPARE(covered, coveredBuiltIn);
+    QCOMPARE(withFile.size(), builtIn.size());
+    // Event strip lines start with their date and time.
+    const auto shownText = [](const Shown& s) {
+        return s.where.contains(QStringLiteral("lstAvaria row"))
+                   ? s.text.section(QStringLiteral("  "), 2)
+                   : s.text;
+    };
+    for (qsizetype i = 0; i < builtIn.size(); ++i) {
+        QCOMPARE(withFile[i].where, builtIn[i].where);
+        QVERIFY2(shownText(withFile[i]) == shownText(builtIn[i]),
+                 qPrintable(builtIn[i].where + QStringLiteral(": built in \"") + builtIn[i].text +
+                            QStringLiteral("\", file \"") + withFile[i].text + u'"'));
+    }
+}
+
+void LanguagesTest::windowsShowNoBuiltInRussian_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("English") << QStringLiteral("English.ini");
+    QTest::newRow("Ukrainian") << QStringLiteral("Ukrainian.ini");
+}
+
+void LanguagesTest::windowsShowNoBuiltInRussian()
+{
+    QFETCH(QString, file);
+    const bool english = file == QStringLiteral("English.ini");
+    QVERIFY(QFile::copy(shippedFile(file), workDir->filePath(file)));
+
+    // Russian texts that the file does not give as its own: whole texts and
+    // the pieces built texts start with ("Водозабор №4" + " v1.1 (demo)").
+    QStringList russianOnly;
+    if (!english) {
+        QStringList own;
+        for (const Key& k : keysOf(shippedFile(file)))
+            own.append(k.value);
+        for (const Key& k : reference)
+            if (!k.value.isEmpty() && !own.contains(k.value))
+                russianOnly.append(k.value);
+    }
+
+    start(file);
+    QStringList covered;
+    const QList<Shown> texts = textsOfEveryWindow(&covered);
+    qInfo("%s: windows covered: %s", qPrintable(file),
+          qPrintable(covered.join(QStringLiteral(", "))));
+    QVERIFY(covered.contains(QStringLiteral("settings dialog")));
+    QVERIFY(covered.contains(QStringLiteral("attention window")));
+
+    QStringList russian;
+    for (const Shown& s : texts) {
+        if (s.fixed || s.text.isEmpty())
+            continue;
+        bool left = english ? hasCyrillic(s.text) : hasRussianOnlyLetter(s.text);
+        for (const QString& r : russianOnly)
+            left = left || s.text == r || s.text.startsWith(r + u' ');
+        if (left)
+            russian.append(s.where + QStringLiteral(": ") + s.text);
+    }
+    QVERIFY2(russian.isEmpty(), qPrintable(QStringLiteral("left in Russian:\n  ") +
+                                           russian.join(QStringLiteral("\n  "))));
+}
+
+void LanguagesTest::fileNameWithAmpersand()
+{
+    QFile lang(workDir->filePath(QStringLiteral("R&D.ini")));
+    QVERIFY(lang.open(QIODevice::WriteOnly));
+    lang.write("[Main]\nmnuExit=Leave\n");
+    lang.close();
+    start(QString());
+    QAction* item = form->findChild<QAction*>(QStringLiteral("mnuLang1"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("R&&D.ini")); // shown as "R&D.ini", no accelerator
+    item->trigger();
+    QCOMPARE(dm->settings().Language, QStringLiteral("R&D.ini"));
+    QVERIFY(item->isChecked());
+    QCOMPARE(form->findChild<QAction*>(QStringLiteral("mnuExit"))->text(), QStringLiteral("Leave"));
+}
+
+QTEST_MAIN(LanguagesTest)
+#include "languages_test.moc"
