@@ -310,13 +310,22 @@ QWidget* HistoryChart::plotArea() const
 
 std::optional<QString> HistoryChart::print(QPrinter& printer)
 {
-    // Restored after the painter has ended the job, whatever happened.
-    struct OrientationGuard {
+    // The page is laid out in screen pixels, so that the chart keeps the
+    // proportions of fonts, lines and plot it has on the screen; the output
+    // stays vector graphics. Orientation and resolution go back as they were
+    // after the painter has ended the job, whatever happened.
+    struct PrinterGuard {
         QPrinter& printer;
-        QPageLayout::Orientation saved;
-        ~OrientationGuard() { printer.setPageOrientation(saved); }
-    } guard{printer, printer.pageLayout().orientation()};
+        QPageLayout::Orientation orientation;
+        int resolution;
+        ~PrinterGuard()
+        {
+            printer.setPageOrientation(orientation);
+            printer.setResolution(resolution);
+        }
+    } guard{printer, printer.pageLayout().orientation(), printer.resolution()};
     printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setResolution(m_plot->logicalDpiY());
 
     QCPPainter painter;
     if (!painter.begin(&printer))
@@ -328,15 +337,9 @@ std::optional<QString> HistoryChart::print(QPrinter& printer)
     const int marginY = static_cast<int>(std::lround(height * 0.05));
     const QRect target(marginX, marginY, width - 2 * marginX, height - 2 * marginY);
 
-    // Lay the chart out at the width it has on the screen and scale that to
-    // the page, so that fonts and lines keep their proportions.
-    const int screenWidth = m_plot->isVisible() && m_plot->width() > 0 ? m_plot->width() : 1024;
-    const double scale = static_cast<double>(target.width()) / screenWidth;
-    const int logicalHeight = static_cast<int>(std::lround(target.height() / scale));
     painter.setMode(QCPPainter::pmVectorized);
     painter.translate(target.topLeft());
-    painter.scale(scale, scale);
-    m_plot->toPainter(&painter, screenWidth, logicalHeight);
+    m_plot->toPainter(&painter, target.width(), target.height());
 
     const bool failed = printer.printerState() == QPrinter::Error || !painter.isActive();
     if (failed)
