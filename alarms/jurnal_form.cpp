@@ -106,6 +106,10 @@ TJurnalForm::TJurnalForm(const QString& languageFilePath, const QString& program
     connect(btnPrint_, &QPushButton::clicked, this, &TJurnalForm::btnPrintClick);
     connect(btnClose_, &QPushButton::clicked, this, &TJurnalForm::btnCloseClick);
 
+    // The grid takes the keyboard first: the date editor's text would show
+    // a selected section as if it could be typed into.
+    setFocusProxy(DBGrid_);
+
     FormCreate(languageFilePath);
 }
 

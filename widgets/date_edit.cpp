@@ -28,6 +28,8 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent), m_calendar(new QCalenda
 
     // Paste, drops and input methods go to the text field directly.
     lineEdit()->setReadOnly(true);
+    // A selected day or month would look as if it could be typed over.
+    connect(this, &QDateTimeEdit::dateChanged, lineEdit(), &QLineEdit::deselect);
 
     QFont f = font();
     f.setBold(true);
