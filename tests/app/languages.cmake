@@ -16,3 +16,10 @@ tarvok_qttest(tarvok_app_look_test
 tarvok_qttest(tarvok_app_languages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/languages_test.cpp
   LIBS tarvok_app_ui)
+
+# Pictures of every window in every shipped language, to look at by eye (not
+# a test): tarvok_app_screenshots OUTDIR [LANGDIR].
+add_executable(tarvok_app_screenshots ${CMAKE_CURRENT_LIST_DIR}/screenshots.cpp)
+target_link_libraries(tarvok_app_screenshots PRIVATE tarvok_app_ui Qt6::Test tarvok_warnings)
+target_compile_definitions(tarvok_app_screenshots PRIVATE TARVOK_LANG_DIR="${CMAKE_SOURCE_DIR}/lang")
+set_target_properties(tarvok_app_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+//
+// Pictures of what a new user sees, for looking at by eye:
+//   tarvok_app_screenshots OUTDIR [LANGDIR]
+// writes OUTDIR/<language>-<window>.png for no language file and for every
+// "*.ini" of LANGDIR (default: the source tree's lang/), the splash, the
+// settings dialog, and the main window after the task table was closed by
+// its own button. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
+#include "alarms/attention_form.h"
+#include "app/about_box.h"
+#include "app/fonts.h"
+#include "app/main_form.h"
+#include "app/opt_form.h"
+#include "app/splash_form.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tarvok;
+using namespace tarvok::app;
+
+namespace {
+
+QString outDir;
+
+void save(QWidget& w, const QString& name)
+{
+    QTest::qWait(150);
+    const QString path = outDir + u'/' + name + QStringLiteral(".png");
+    if (!w.grab().save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+// Grabs the modal window open() shows, then rejects it.
+void saveModal(const std::function<void()>& open, const QString& name)
+{
+    QTimer::singleShot(300, qApp, [name] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            save(*modal, name);
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        }
+    });
+    open();
+}
+
+void shootLanguage(const QString& langDir, const QString& file)
+{
+    QTemporaryDir config;
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    if (!file.isEmpty())
+        QFile::copy(langDir + u'/' + file, work.filePath(file));
+    qputenv("TARVOK_INI", config.filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    qputenv("TARVOK_COM1", work.filePath(QStringLiteral("no-such-port")).toUtf8());
+    QFile ini(config.filePath(QStringLiteral("tarvok.ini")));
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write((QStringLiteral("[Data]\nLanguage=") + file + u'\n').toUtf8());
+    ini.close();
+    const QString prefix = file.isEmpty() ? QStringLiteral("builtin") : QFileInfo(file).baseName();
+
+    TDM dm;
+    dm.enableControllerLink();
+    TMainFormAlb form(dm, [](const QString&) {});
+    form.registerWorkstationWindows();
+    form.resize(1100, 820);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        std::fprintf(stderr, "main window not exposed\n");
+    save(form, prefix + QStringLiteral("-main"));
+
+    const struct {
+        Command command;
+        const char* name;
+    } children[] = {{Command::TabZad, "table"},
+                    {Command::Mnemo, "mimic"},
+                    {Command::History, "history"},
+                    {Command::Jurnal, "journal"},
+                    {Command::Protocol, "protocol"}};
+    for (const auto& c : children) {
+        if (!form.hasChildFactory(c.command))
+            continue;
+        form.runCommand(c.command);
+        save(form, prefix + u'-' + QString::fromLatin1(c.name));
+    }
+    form.closeChildren();
+
+    if (form.hasChildFactory(Command::Raport))
+        saveModal([&form] { form.runCommand(Command::Raport); },
+                  prefix + QStringLiteral("-report-dialog"));
+    saveModal([&form] { form.runCommand(Command::Options); }, prefix + QStringLiteral("-settings"));
+    saveModal([&form] { form.findChild<QAction*>(QStringLiteral("mnuAbout"))->trigger(); },
+              prefix + QStringLiteral("-about"));
+
+    form.btnAttentionClick();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("AttentionForm") && w->isVisible()) {
+            save(*w, prefix + QStringLiteral("-attention"));
+            w->close();
+        }
+
+    if (file.isEmpty()) {
+        // The task table closed with its own button: no frame left, no
+        // maximised child's buttons left in the menu bar.
+        form.runCommand(Command::TabZad);
+        save(form, QStringLiteral("table-open"));
+        if (!form.mdiArea()->subWindowList().isEmpty())
+            if (auto* close =
+                    form.mdiArea()->subWindowList().first()->widget()->findChild<QAbstractButton*>(
+                        QStringLiteral("btnClose")))
+                QTest::mouseClick(close, Qt::LeftButton);
+        QTest::qWait(100);
+        save(form, QStringLiteral("table-closed"));
+    }
+    form.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    installFontSubstitutions();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR [LANGDIR]\n", argv[0]);
+        return 2;
+    }
+    outDir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(outDir);
+    const QString langDir =
+        QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVOK_LANG_DIR))
+            .absolutePath();
+    const QString savedCwd = QDir::currentPath();
+
+    {
+        TSplashForm splash;
+        splash.showAndPaint();
+        save(splash, QStringLiteral("splash"));
+    }
+    {
+        Settings settings;
+        TOptForm dialog(settings, QString());
+        dialog.show();
+        save(dialog, QStringLiteral("settings-arrows"));
+    }
+    shootLanguage(langDir, QString());
+    for (const QString& file : QDir(langDir).entryList({QStringLiteral("*.ini")}, QDir::Files))
+        shootLanguage(langDir, file);
+    QDir::setCurrent(savedCwd);
+    return 0;
+}
