@@ -33,17 +33,35 @@ if ! scheduler_running; then
   fi
 fi
 
+# Ghostscript, which cups-pdf runs on the job's PostScript, turns the second
+# of two fonts with the same /FontName into a Type 3 font without its text
+# (cairo names every subset of a font alike), so the PDF keeps the drawing but
+# loses its text. This wrapper gives each font definition a name of its own.
+gs_wrapper=/usr/local/lib/tarvok/cups-pdf-gs
+$SUDO mkdir -p "$(dirname "$gs_wrapper")"
+$SUDO tee "$gs_wrapper" >/dev/null <<'WRAPPER'
+#!/bin/sh
+# cups-pdf-gs GS LEVEL OUT IN: IN (PostScript) to the PDF OUT.
+awk '/^\/FontName \/[^ ]+ def$/ { n++; sub(/ def$/, "-" n " def") } { print }' "$4" |
+  "$1" -q -dCompatibilityLevel="$2" -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite \
+    -sOutputFile="$3" -dAutoRotatePages=/PageByPage -dPDFSETTINGS=/prepress -
+WRAPPER
+$SUDO chmod 755 "$gs_wrapper"
+
 # A device URI cups-pdf:/NAME makes cups-pdf read cups-pdf-NAME.conf instead
 # of its global configuration; a fixed output directory lets the test find
 # the job's file.
 $SUDO mkdir -p "$out"
 $SUDO chmod 1777 "$out"
-printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\n' "$out" "$out" |
-  $SUDO tee "/etc/cups/cups-pdf-$queue.conf" >/dev/null
+printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\nGSCall %s %%s %%s "%%s" %%s\n' \
+  "$out" "$out" "$gs_wrapper" | $SUDO tee "/etc/cups/cups-pdf-$queue.conf" >/dev/null
 
 if ! lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:/$queue\$"; then
   $SUDO lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -P "$ppd" 2>&1 | grep -v deprecated || true
 fi
+# cairo's PostScript keeps each glyph's Unicode name, which the other
+# converters drop.
+$SUDO lpadmin -p "$queue" -o pdftops-renderer-default=pdftocairo
 $SUDO cupsenable "$queue"
 $SUDO cupsaccept "$queue"
 echo "cups-pdf queue $queue writes to $out"

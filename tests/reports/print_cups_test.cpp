@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
-// Printing page ranges: on Qt's PDF printer, read back with poppler's pdfinfo
-// and pdftotext, and through a real CUPS queue that writes PDF (cups-pdf).
-// The CUPS queue turns the job into PostScript and back, which keeps the
-// drawing but not the text encoding of the embedded fonts, so pages coming
-// out of CUPS are told apart by marks drawn on them, read from the rendered
-// page with pdftoppm.
+// Printing page ranges: on Qt's PDF printer and through a real CUPS queue
+// that writes PDF (cups-pdf, set up by scripts/cups_pdf_queue.sh), read back
+// with poppler's pdfinfo and pdftotext.
 #include "reports/journal_report.h"
 #include "reports/report_print.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -56,31 +52,6 @@ public:
 private:
     int row_ = 0;
 };
-
-// The page number in binary as black squares in the right margin, under a
-// square that is always black: drawn with fills, which survive any
-// conversion a print system makes.
-constexpr double MarkLeft = 205.0;
-constexpr double MarkSize = 4.0;
-double markTop(int slot)
-{
-    return 90.0 + 10.0 * slot; // slot 0: always black; slots 1..3: bits 0..2
-}
-
-void addPageMarks(PreparedReport& report)
-{
-    for (int index = 0; index < report.pages.size(); ++index) {
-        for (int slot = 0; slot <= 3; ++slot) {
-            if (slot > 0 && !((index + 1) & (1 << (slot - 1))))
-                continue;
-            Primitive mark;
-            mark.kind = Primitive::Kind::Fill;
-            mark.rect = QRectF(MarkLeft, markTop(slot), MarkSize, MarkSize);
-            mark.color = Qt::black;
-            report.pages[index].items << mark;
-        }
-    }
-}
 
 PreparedReport journalReport()
 {
@@ -158,36 +129,6 @@ void checkPdfHolds(const QString& pdf, const QList<QStringList>& events, int fir
     }
 }
 
-// The page numbers the marks on each page of pdf show; 0 for a page without
-// its reference square.
-QList<int> pdfPageMarks(const QString& pdf, const QString& workDir)
-{
-    constexpr int Dpi = 50;
-    const QString prefix = QDir(workDir).filePath(QStringLiteral("mark"));
-    bool ok = false;
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-gray"), pdf, prefix}, &ok);
-    QList<int> marks;
-    if (!ok)
-        return marks;
-    const QStringList images =
-        QDir(workDir).entryList({QStringLiteral("mark-*.pgm")}, QDir::Files, QDir::Name);
-    for (const QString& name : images) {
-        const QImage page(QDir(workDir).filePath(name));
-        const auto dark = [&page](int slot) {
-            const int x = qRound((MarkLeft + MarkSize / 2) / 25.4 * Dpi);
-            const int y = qRound((markTop(slot) + MarkSize / 2) / 25.4 * Dpi);
-            return qGray(page.pixel(x, y)) < 96;
-        };
-        int number = 0;
-        for (int bit = 0; bit < 3; ++bit)
-            number |= dark(bit + 1) ? 1 << bit : 0;
-        marks << (dark(0) ? number : 0);
-        QFile::remove(QDir(workDir).filePath(name));
-    }
-    return marks;
-}
-
 } // namespace
 
 class PrintCupsTest : public QObject {
@@ -209,7 +150,6 @@ void PrintCupsTest::initTestCase()
 {
     QVERIFY(dir.isValid());
     report = journalReport();
-    addPageMarks(report);
     events = eventsByPage(report);
     QCOMPARE(report.pages.size(), 4);
     for (const QStringList& page : events)
@@ -242,10 +182,6 @@ void PrintCupsTest::pageRangesOnPdfPrinter()
     const auto error = tarvok::reports::printReport(report, printer, first, last);
     QVERIFY2(!error, error ? qPrintable(*error) : "");
     checkPdfHolds(pdf, events, printedFirst, printedLast);
-    QList<int> expected;
-    for (int page = printedFirst; page <= printedLast; ++page)
-        expected << page;
-    QCOMPARE(pdfPageMarks(pdf, dir.path()), expected);
 }
 
 void PrintCupsTest::refusedRanges()
@@ -305,8 +241,7 @@ void PrintCupsTest::pagesTwoAndThreeThroughCups()
     QVERIFY2(
         !pdf.isEmpty(),
         qPrintable(QStringLiteral("no PDF from queue %1 in %2 after 60 s").arg(queue, outDir)));
-    QCOMPARE(pdfPages(pdf), 2);
-    QCOMPARE(pdfPageMarks(pdf, dir.path()), QList<int>({2, 3}));
+    checkPdfHolds(pdf, events, 2, 3);
     if (!QTest::currentTestFailed()) // a failed job's file stays for a look
         QFile::remove(pdf);
 }
