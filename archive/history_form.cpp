@@ -71,6 +71,11 @@ THistoryForm::THistoryForm(const QString& languageFilePath, const QString& progr
 {
     setObjectName(QStringLiteral("HistoryForm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The system's button face, not the frame's colour.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
     buildLayout();
     FormCreate(languageFilePath);
 }
