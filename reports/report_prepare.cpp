@@ -464,7 +464,8 @@ private:
     const Template& m_t;
     const Variables& m_vars;
     QSizeF m_pageSize;
-    std::vector<const Band*> m_bands[7];
+    // Bands by kind, each list in template order.
+    std::vector<const Band*> m_bands[static_cast<int>(BandKind::ReportSummary) + 1];
     QHash<QString, int> m_columns; // field name -> column of the snapshot
     std::vector<QString> m_names;  // column -> field name
     std::vector<QStringList> m_rows;
