@@ -164,6 +164,8 @@ public:
     virtual QString text(const QString& field) const = 0;
 };
 
+// Text is measured with the report fonts, so a QGuiApplication must exist.
+// A band whose height is 0 and that has no cells takes no room.
 PreparedReport prepare(const Template& layout, const Variables& variables,
                        RecordSource& records);
 
