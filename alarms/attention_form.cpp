@@ -2,12 +2,14 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "alarms/attention_form.h"
 
+#include "app/colours.h"
+#include "app/palette.h"
+#include "app/window_placement.h"
 #include "platform/profile.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +40,7 @@ TAttentionForm::TAttentionForm(const QString& languageFilePath, ByteSource atten
     setObjectName(QStringLiteral("AttentionForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientSize);
+    app::centreOnFirstShow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,10 +51,7 @@ TAttentionForm::TAttentionForm(const QString& languageFilePath, ByteSource atten
         panel->setFixedHeight(PanelHeight);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        QPalette pal = panel->palette();
-        pal.setColor(QPalette::Window, QColor(0xDF, 0xDF, 0xDE));
-        panel->setPalette(pal);
-        panel->setAutoFillBackground(true);
+        app::setBackground(panel, QColor::fromRgb(colours::Face));
 
         auto* label = new QLabel(panel);
         label->setObjectName(QStringLiteral("labEvent%1").arg(k));
@@ -82,7 +82,8 @@ void TAttentionForm::LoadLanguage(const QString& languageFilePath)
 {
     const platform::ProfileFile file(languageFilePath);
     const QString section = QStringLiteral("Attention");
-    setWindowTitle(file.value(section, QStringLiteral("AttentionForm"), QStringLiteral("Внимание")));
+    setWindowTitle(
+        file.value(section, QStringLiteral("AttentionForm"), QStringLiteral("Внимание")));
     for (int k = 1; k <= LineCount; ++k)
         labEvent_[k - 1]->setText(file.value(section, QStringLiteral("labEvent%1").arg(k),
                                              QString::fromUtf16(builtInLines[k - 1])));
@@ -100,11 +101,8 @@ void TAttentionForm::DrawEvent()
         // read is all that needs.
         const std::uint8_t byte = attentionByte_ ? attentionByte_() : 0;
         const bool active = (byte >> (k - 1)) & 1u;
-        QLabel* label = labEvent_[k - 1];
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText,
-                     active ? QColor(0xFF, 0x00, 0x00) : QColor(0xC0, 0xC0, 0xC0));
-        label->setPalette(pal);
+        app::setPaletteColour(labEvent_[k - 1], {QPalette::WindowText},
+                              active ? QColor(0xFF, 0x00, 0x00) : QColor(0xC0, 0xC0, 0xC0));
     }
 }
 
@@ -114,19 +112,6 @@ void TAttentionForm::closeEvent(QCloseEvent* event)
     if (event->isAccepted()) {
         eventTimer_->stop();
         Q_EMIT closed();
-    }
-}
-
-void TAttentionForm::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
     }
 }
 

@@ -42,13 +42,11 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     ByteSource attentionByte_;
     QLabel* labEvent_[LineCount] = {};
     QTimer* eventTimer_ = nullptr;
-    bool centred_ = false;
 };
 
 // Keeps at most one attention window: open() makes one when none is open

@@ -9,7 +9,8 @@ target_link_libraries(tarvok_app_options PUBLIC Qt6::Core tarvok_warnings)
 # The settings dialog.
 add_library(tarvok_app_options_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/opt_form.cpp)
-target_link_libraries(tarvok_app_options_ui PUBLIC tarvok_app_options tarvok_platform Qt6::Widgets tarvok_warnings)
+target_link_libraries(tarvok_app_options_ui PUBLIC tarvok_app_options tarvok_platform
+  tarvok_app_window_helpers_ui Qt6::Widgets tarvok_warnings)
 
 # The reopening's port control on the real controller link and poll thread.
 add_library(tarvok_app_options_link STATIC

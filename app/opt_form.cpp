@@ -3,6 +3,7 @@
 #include "app/opt_form.h"
 
 #include "app/options_apply.h"
+#include "app/window_placement.h"
 #include "platform/profile.h"
 
 #include <QButtonGroup>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QValidator>
 
@@ -128,6 +128,7 @@ TOptForm::TOptForm(Settings& settings, const QString& languageFilePath, QWidget*
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(289, 282);
     setModal(true);
+    centreOnFirstShow(this);
 
     const int x = 16;
     const int width = 257;
@@ -254,14 +255,6 @@ void TOptForm::showEvent(QShowEvent* event)
     // Also at showing: a window manager that never activates the dialog must
     // not leave it applying the built-in values.
     FormActivate();
-    if (!centred_) {
-        centred_ = true;
-        if (QScreen* s = screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
     QDialog::showEvent(event);
 }
 

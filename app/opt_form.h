@@ -83,7 +83,6 @@ private:
     NumberField* spinEdit2_ = nullptr; // MaxArhDay
     QPushButton* btnOK_ = nullptr;
     QPushButton* btnCancel_ = nullptr;
-    bool centred_ = false;
 };
 
 // Shows the dialog modally over parent; true when it was applied (the

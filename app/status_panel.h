@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "app/colours.h"
 #include "app/pictures.h"
 
 #include <QFrame>
@@ -18,8 +19,8 @@ namespace tarvok::app {
 class StatusPanel : public QFrame {
     Q_OBJECT
 public:
-    static inline const QColor Background{0xDF, 0xDF, 0xDE};
-    static inline const QColor NormalText{0x36, 0x36, 0x70};
+    static inline const QColor Background = QColor::fromRgb(colours::Face);
+    static inline const QColor NormalText = QColor::fromRgb(colours::StatusText);
 
     explicit StatusPanel(QWidget* parent = nullptr);
 

@@ -2,17 +2,18 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "app/colours.h"
 #include "link/controller_image.h"
 
 #include <cstdint>
 
 namespace tarvok::link {
 
-// Colours as 0xRRGGBB.
-inline constexpr std::uint32_t ColourLinkGood = 0x363670;
-inline constexpr std::uint32_t ColourRed = 0xFF0000;
-inline constexpr std::uint32_t ColourBlue = 0x0000FF;
-inline constexpr std::uint32_t ColourPanel = 0xDFDFDE; // status picture ground, stop indicator off
+// The link's names for the program's colours (0xRRGGBB, app/colours.h).
+inline constexpr std::uint32_t ColourLinkGood = colours::StatusText;
+inline constexpr std::uint32_t ColourRed = colours::Red;
+inline constexpr std::uint32_t ColourBlue = colours::Blue;
+inline constexpr std::uint32_t ColourPanel = colours::Face; // status picture ground, stop indicator off
 
 // ImageList1 pictures of the link status icon.
 inline constexpr int PictureConnected = 2;

@@ -3,6 +3,8 @@
 #include "mimic/mnemo_form.h"
 
 #include "app/child_windows.h"
+#include "app/colours.h"
+#include "app/palette.h"
 #include "mimic/gfxutil.h"
 #include "mimic/mimic_picture.h"
 #include "mimic/pictures.h"
@@ -21,7 +23,7 @@ namespace tarvok::mimic {
 
 namespace {
 
-const QColor WindowColour(0xDF, 0xDF, 0xDE);
+const QColor WindowColour = QColor::fromRgb(colours::Face);
 const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Water(0x00, 0x93, 0xDD);
@@ -75,17 +77,15 @@ QFont arial(int pixels, bool bold)
     return f;
 }
 
+// Labels, panels and read-only boxes alike: text in foreground, and, when
+// background is valid, the ground in it (Base for the boxes).
 void setColours(QWidget* w, const QColor& background, const QColor& foreground)
 {
-    QPalette pal = w->palette();
     if (background.isValid()) {
-        pal.setColor(QPalette::Window, background);
-        pal.setColor(QPalette::Base, background);
-        w->setAutoFillBackground(true);
+        app::setBackground(w, background);
+        app::setPaletteColour(w, {QPalette::Base}, background);
     }
-    pal.setColor(QPalette::WindowText, foreground);
-    pal.setColor(QPalette::Text, foreground);
-    w->setPalette(pal);
+    app::setPaletteColour(w, {QPalette::WindowText, QPalette::Text}, foreground);
 }
 
 QLabel* label(QWidget* parent, const QString& caption, int x, int y, const QFont& font,

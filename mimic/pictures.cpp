@@ -2,13 +2,15 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "mimic/pictures.h"
 
+#include "app/colours.h"
+
 #include <QPainter>
 
 namespace tarvok::mimic {
 
 namespace {
 
-const QColor Face(0xDF, 0xDF, 0xDE);
+const QColor Face = QColor::fromRgb(colours::Face);
 const QColor TealColor(0x00, 0x80, 0x80);
 
 // A pipe wall six pixels thick, shaded like a round steel tube seen from the

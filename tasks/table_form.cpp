@@ -3,6 +3,7 @@
 #include "tasks/table_form.h"
 
 #include "app/child_windows.h"
+#include "app/palette.h"
 #include "platform/profile.h"
 
 #include <QCheckBox>
@@ -46,26 +47,11 @@ const Material materials[10] = {
     {0xA54AFF, u"9 - Шунгит"},
 };
 
-void fill(QWidget* w, const QColor& background)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, background);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-void setTextColour(QWidget* w, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, colour);
-    w->setPalette(pal);
-}
-
 QLabel* header(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    fill(label, QColor(0x3E, 0x61, 0xDB));
-    setTextColour(label, QPalette::WindowText, Qt::white);
+    app::setBackground(label, QColor(0x3E, 0x61, 0xDB));
+    app::setPaletteColour(label, {QPalette::WindowText}, Qt::white);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -92,7 +78,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     // The system's button face, as the window's own background. Not through
     // setBackgroundRole(Button): children inherit that role and would paint
     // their own Window and WindowText colours as button face and text.
-    fill(this, palette().color(QPalette::Button));
+    app::setBackground(this, palette().color(QPalette::Button));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +95,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     titleFont.setBold(true);
     titleFont.setPixelSize(19);
     labName_->setFont(titleFont);
-    setTextColour(labName_, QPalette::WindowText, QColor(0x37, 0x6F, 0x6F));
+    app::setPaletteColour(labName_, {QPalette::WindowText}, QColor(0x37, 0x6F, 0x6F));
     btnClose_ = new QPushButton(topBar);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     btnClose_->setAutoDefault(false);
@@ -129,7 +115,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     btnRec1_ = new QPushButton(area);
     btnRec1_->setObjectName(QStringLiteral("btnRec1"));
     btnRec1_->setGeometry(362, 348, 191, 31);
-    setTextColour(btnRec1_, QPalette::ButtonText, Qt::red);
+    app::setPaletteColour(btnRec1_, {QPalette::ButtonText}, Qt::red);
     btnRec1_->setDefault(true);
 
     buildHiddenGroups(area);
@@ -153,7 +139,7 @@ void TTableForm::buildPumpPanels(QWidget* area)
         panel->setGeometry(QRect(QPoint(x, y), PumpPanelSize));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
-        fill(panel, QColor(0xE8, 0xFF, 0xE8));
+        app::setBackground(panel, QColor(0xE8, 0xFF, 0xE8));
 
         QLabel* head = header(QStringLiteral("НАСОС ") + number, panel);
         head->setObjectName(QStringLiteral("labPump") + number);
@@ -216,7 +202,7 @@ void TTableForm::buildHiddenGroups(QWidget* area)
         swatch->setObjectName(QStringLiteral("shpMat%1").arg(code));
         swatch->setGeometry(x, y + 2, 16, 16);
         swatch->setFrameShape(QFrame::Box);
-        fill(swatch, QColor::fromRgb(materials[code].swatch));
+        app::setBackground(swatch, QColor::fromRgb(materials[code].swatch));
         labMat_[code] = new QLabel(grpColor_);
         labMat_[code]->setObjectName(QStringLiteral("labMat%1").arg(code));
         labMat_[code]->setGeometry(x + 22, y, 150, 20);
