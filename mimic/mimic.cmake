@@ -16,5 +16,5 @@ add_library(tarvok_mimic_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/mimic_picture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mnemo_form.h
   ${CMAKE_CURRENT_LIST_DIR}/mnemo_form.cpp)
-target_link_libraries(tarvok_mimic_ui PUBLIC tarvok_mimic tarvok_mimic_drawing_ui tarvok_platform tarvok_app_child_windows
+target_link_libraries(tarvok_mimic_ui PUBLIC tarvok_mimic tarvok_mimic_drawing_ui tarvok_platform tarvok_app_child_windows_ui
   tarvok_app_window_helpers_ui Qt6::Widgets tarvok_warnings)

@@ -9,7 +9,7 @@ target_link_libraries(tarvok_tasks PUBLIC Qt6::Core tarvok_warnings)
 # The task table window.
 add_library(tarvok_tasks_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/table_form.cpp)
-target_link_libraries(tarvok_tasks_ui PUBLIC tarvok_tasks tarvok_platform tarvok_app_child_windows
+target_link_libraries(tarvok_tasks_ui PUBLIC tarvok_tasks tarvok_platform tarvok_app_child_windows_ui
   tarvok_app_window_helpers_ui Qt6::Widgets
   tarvok_warnings)
 
