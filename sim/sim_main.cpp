@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdarg>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -31,10 +31,22 @@ using Clock = std::chrono::steady_clock;
 using tarvok::sim::Plant;
 
 volatile std::sig_atomic_t gStop = 0;
+volatile std::sig_atomic_t gUnplug = 0;
+volatile std::sig_atomic_t gReplug = 0;
 
 void onSignal(int)
 {
     gStop = 1;
+}
+
+// SIGUSR1 takes the device away (as a pulled USB adapter), SIGUSR2 brings a
+// new one back under the same --link path.
+void onPlugSignal(int signo)
+{
+    if (signo == SIGUSR1)
+        gUnplug = 1;
+    else
+        gReplug = 1;
 }
 
 struct Options {
@@ -43,6 +55,7 @@ struct Options {
     double badRate = 0.0;
     int writeResult = 0;
     int doseEvery = 20;
+    bool stale = false;
     std::string linkPath;
     std::string logPath;
 };
@@ -52,7 +65,8 @@ void usage()
     std::fprintf(stderr,
                  "usage: tarvok-sim [--seed N] [--link PATH] [--log FILE] [--dose-every N]\n"
                  "                  [--silent-after N --silent-polls M] [--silent N:M[,N:M...]]\n"
-                 "                  [--bad-rate R] [--write-result CODE]\n");
+                 "                  [--bad-rate R] [--write-result CODE] [--stale 0|1]\n"
+                 "SIGUSR1 removes the device, SIGUSR2 brings a new one back at --link PATH.\n");
 }
 
 bool parseLong(const char* text, long& out)
@@ -74,8 +88,8 @@ bool parseSilentList(const std::string& list, Options& o)
         const std::string item = list.substr(pos, comma - pos);
         const std::size_t colon = item.find(':');
         long after = 0, polls = 0;
-        if (colon == std::string::npos || !parseLong(item.substr(0, colon).c_str(), after)
-            || !parseLong(item.substr(colon + 1).c_str(), polls) || after < 0 || polls < 0)
+        if (colon == std::string::npos || !parseLong(item.substr(0, colon).c_str(), after) ||
+            !parseLong(item.substr(colon + 1).c_str(), polls) || after < 0 || polls < 0)
             return false;
         o.silent.emplace_back(after, polls);
         pos = comma + 1;
@@ -116,6 +130,8 @@ bool parseOptions(int argc, char** argv, Options& o)
             o.writeResult = static_cast<int>(n);
         } else if (a == "--dose-every" && parseLong(v, n) && n >= 2) {
             o.doseEvery = static_cast<int>(n);
+        } else if (a == "--stale" && parseLong(v, n) && (n == 0 || n == 1)) {
+            o.stale = n == 1;
         } else if (a == "--link") {
             o.linkPath = v;
         } else if (a == "--log") {
@@ -148,9 +164,7 @@ std::string hex(const std::uint8_t* bytes, std::size_t count)
 class Simulator {
 public:
     explicit Simulator(const Options& o)
-        : opt_(o)
-        , plant_(o.seed, o.doseEvery)
-        , rng_(o.seed ^ 0x9E3779B9u)
+        : opt_(o), plant_(o.seed, o.doseEvery), rng_(o.seed ^ 0x9E3779B9u)
     {
     }
 
@@ -171,17 +185,70 @@ public:
         if (!opt_.logPath.empty()) {
             log_ = std::fopen(opt_.logPath.c_str(), "w");
             if (!log_) {
-                std::fprintf(stderr, "tarvok-sim: cannot write %s: %s\n", opt_.logPath.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "tarvok-sim: cannot write %s: %s\n", opt_.logPath.c_str(),
+                             std::strerror(errno));
                 return false;
             }
         }
+        char name[128];
+        if (!openPty(name, sizeof name))
+            return false;
+        std::printf("%s\n", name);
+        std::fflush(stdout);
+        logLine("start seed=%u pty=%s", opt_.seed, name);
+        if (opt_.stale)
+            leaveStaleReply();
+        return true;
+    }
+
+    // What a workstation killed in the middle of an exchange leaves in the
+    // port: one whole reply and the first half of another, unread. The held
+    // slave end keeps them queued for the next holder.
+    void leaveStaleReply()
+    {
+        std::vector<std::uint8_t> body{0, 1, 0x81};
+        body.insert(body.end(), plant_.area().begin(), plant_.area().begin() + 150);
+        auto bytes = tarvok::sim::encodeFrame(body);
+        const auto half = tarvok::sim::encodeFrame(body);
+        bytes.insert(bytes.end(), half.begin(), half.begin() + static_cast<long>(half.size() / 2));
+        const ssize_t n = ::write(master_, bytes.data(), bytes.size());
+        logLine("stale bytes=%zd", n);
+    }
+
+    // Closes both ends and removes the link: the workstation's handle hangs
+    // up, as with a device that was pulled out.
+    void unplug()
+    {
+        if (master_ < 0)
+            return;
+        ::close(slave_);
+        ::close(master_);
+        slave_ = master_ = -1;
+        if (linked_)
+            ::unlink(opt_.linkPath.c_str());
+        linked_ = false;
+        out_.clear();
+        reader_ = tarvok::sim::FrameReader();
+        logLine("device removed");
+    }
+
+    void replug()
+    {
+        if (master_ >= 0)
+            return;
+        char name[128];
+        if (openPty(name, sizeof name))
+            logLine("device back pty=%s", name);
+    }
+
+    bool openPty(char* name, std::size_t nameSize)
+    {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
             std::fprintf(stderr, "tarvok-sim: no pseudo-terminal: %s\n", std::strerror(errno));
             return false;
         }
-        char name[128];
-        if (::ptsname_r(master_, name, sizeof name) != 0)
+        if (::ptsname_r(master_, name, nameSize) != 0)
             return false;
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
@@ -204,23 +271,30 @@ public:
         if (!opt_.linkPath.empty()) {
             ::unlink(opt_.linkPath.c_str());
             if (::symlink(name, opt_.linkPath.c_str()) != 0) {
-                std::fprintf(stderr, "tarvok-sim: cannot link %s: %s\n", opt_.linkPath.c_str(), std::strerror(errno));
+                std::fprintf(stderr, "tarvok-sim: cannot link %s: %s\n", opt_.linkPath.c_str(),
+                             std::strerror(errno));
                 return false;
             }
             linked_ = true;
         }
-        std::printf("%s\n", name);
-        std::fflush(stdout);
-        logLine("start seed=%u pty=%s", opt_.seed, name);
         return true;
     }
 
     void run()
     {
         while (!gStop) {
+            if (gUnplug) {
+                gUnplug = 0;
+                unplug();
+            }
+            if (gReplug) {
+                gReplug = 0;
+                replug();
+            }
             int timeout = 50;
             if (!out_.empty()) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(out_.front().first - Clock::now());
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    out_.front().first - Clock::now());
                 timeout = std::clamp(static_cast<int>(wait.count()) + 1, 0, 50);
             }
             pollfd p{master_, POLLIN, 0};
@@ -290,7 +364,8 @@ private:
             logLine("request for address %d ignored", dest);
             return;
         }
-        std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(src), static_cast<std::uint8_t>(dest)};
+        std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(src),
+                                        static_cast<std::uint8_t>(dest)};
         if (func == 1 && b.size() == 6 && start + count <= Plant::AreaSize) {
             logLine("request read start=%d count=%d", start, count);
             if (silentNow()) {
@@ -299,14 +374,15 @@ private:
             }
             plant_.advance();
             for (const Plant::Dose& d : plant_.finished())
-                logLine("dose doser=%d marker=%d setpoint=%d task=%d material=%d weight=%d", d.doser, d.marker,
-                        d.setpoint, d.task, d.material, d.weight);
+                logLine("dose doser=%d marker=%d setpoint=%d task=%d material=%d weight=%d",
+                        d.doser, d.marker, d.setpoint, d.task, d.material, d.weight);
             reply.push_back(0x81);
             const auto& area = plant_.area();
             reply.insert(reply.end(), area.begin() + start, area.begin() + start + count);
             send(reply, "read");
         } else if (func == 2 && b.size() == 6u + count && start + count <= Plant::AreaSize) {
-            logLine("request write start=%d count=%d data=%s", start, count, hex(b.data() + 6, count).c_str());
+            logLine("request write start=%d count=%d data=%s", start, count,
+                    hex(b.data() + 6, count).c_str());
             if (silentNow()) {
                 logLine("silent");
                 return;
@@ -317,14 +393,16 @@ private:
             reply.push_back(static_cast<std::uint8_t>(opt_.writeResult));
             send(reply, "write");
         } else {
-            logLine("request function=%d start=%d count=%d length=%zu ignored", func, start, count, b.size());
+            logLine("request function=%d start=%d count=%d length=%zu ignored", func, start, count,
+                    b.size());
         }
     }
 
     void send(std::vector<std::uint8_t> body, const char* kind)
     {
         const auto now = Clock::now();
-        if (opt_.badRate > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < opt_.badRate) {
+        if (opt_.badRate > 0.0 &&
+            std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < opt_.badRate) {
             const int how = std::uniform_int_distribution<int>(0, 2)(rng_);
             if (how == 0) {
                 auto frame = tarvok::sim::encodeFrame(body);
@@ -337,7 +415,8 @@ private:
                 auto frame = tarvok::sim::encodeFrame(body);
                 const std::size_t cut = frame.size() / 2;
                 queue(now, std::vector<std::uint8_t>(frame.begin(), frame.begin() + cut));
-                queue(now + std::chrono::milliseconds(400), std::vector<std::uint8_t>(frame.begin() + cut, frame.end()));
+                queue(now + std::chrono::milliseconds(400),
+                      std::vector<std::uint8_t>(frame.begin() + cut, frame.end()));
                 logLine("reply %s cut at=%zu of=%zu", kind, cut, frame.size());
             } else {
                 std::swap(body[0], body[1]);
@@ -399,13 +478,18 @@ int main(int argc, char** argv)
         usage();
         return 2;
     }
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     ::sigaction(SIGTERM, &sa, nullptr);
     ::sigaction(SIGINT, &sa, nullptr);
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction plug {};
+    plug.sa_handler = onPlugSignal;
+    sigemptyset(&plug.sa_mask);
+    ::sigaction(SIGUSR1, &plug, nullptr);
+    ::sigaction(SIGUSR2, &plug, nullptr);
 
     Simulator sim(opt);
     if (!sim.start())
