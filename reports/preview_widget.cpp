@@ -24,6 +24,14 @@ const QColor PageShadow(0x40, 0x40, 0x40);
 const QColor HitColour(0xFF, 0xC8, 0x00, 0x70);
 const QColor HitEdgeColour(0xE0, 0x80, 0x00);
 
+// Pixel positions as int, held inside what a scroll bar can take: a report
+// file may claim paper of any size and any number of pages.
+int pixels(double value)
+{
+    constexpr double Limit = 1e9;
+    return std::isnan(value) ? 0 : static_cast<int>(std::clamp(value, -Limit, Limit));
+}
+
 struct ZoomEntry {
     const char16_t* text;
     ReportPreview::ZoomMode mode;
@@ -86,7 +94,7 @@ bool ReportPreview::goToPage(int page)
         return false;
     currentPage_ = page;
     const int row = (page - 1) / columns();
-    setVerticalScroll(static_cast<int>(std::floor(pageRectInContent(row * columns()).top())) - Gap);
+    setVerticalScroll(pixels(std::floor(pageRectInContent(row * columns()).top())) - Gap);
     viewport()->update();
     emit pageChanged(currentPage_);
     return true;
@@ -151,8 +159,8 @@ void ReportPreview::relayout()
 void ReportPreview::updateScrollBars()
 {
     const QSizeF page = pagePixels(zoom_);
-    const int contentWidth = static_cast<int>(std::ceil(columns() * (page.width() + Gap) + Gap));
-    const int contentHeight = static_cast<int>(std::ceil(rows() * (page.height() + Gap) + Gap));
+    const int contentWidth = pixels(std::ceil(columns() * (page.width() + Gap) + Gap));
+    const int contentHeight = pixels(std::ceil(rows() * (page.height() + Gap) + Gap));
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, contentWidth - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
@@ -195,7 +203,7 @@ int ReportPreview::pageFromScroll() const
         return pageCount();
     // The page whose upper half reaches the top of the view.
     const double rowHeight = pagePixels(zoom_).height() + Gap;
-    const int row = static_cast<int>(std::floor((bar->value() + rowHeight / 2) / rowHeight));
+    const int row = pixels(std::floor((bar->value() + rowHeight / 2) / rowHeight));
     return std::clamp(row * columns() + 1, 1, pageCount());
 }
 
@@ -229,9 +237,9 @@ void ReportPreview::paintEvent(QPaintEvent*)
     const QPointF origin = contentOrigin();
     const double rowHeight = pagePixels(zoom_).height() + Gap;
     const double top = -origin.y();
-    const int firstRow = std::max(0, static_cast<int>(std::floor((top - Gap) / rowHeight)));
-    const int lastRow = std::min(
-        rows() - 1, static_cast<int>(std::floor((top + viewport()->height()) / rowHeight)));
+    const int firstRow = std::max(0, pixels(std::floor((top - Gap) / rowHeight)));
+    const int lastRow =
+        std::min(rows() - 1, pixels(std::floor((top + viewport()->height()) / rowHeight)));
     for (int index = firstRow * columns(); index < std::min(pageCount(), (lastRow + 1) * columns());
          ++index) {
         const QRectF rect = pageRectInContent(index).translated(origin);
@@ -252,7 +260,7 @@ void ReportPreview::paintEvent(QPaintEvent*)
 
 QRect ReportPreview::searchHitRect() const
 {
-    if (!hit_)
+    if (!hit_ || report_.pageSizeMm.isEmpty())
         return {};
     const Primitive& item = report_.pages.at(hit_->page).items.at(hit_->item);
     const QRectF page = pageRectInContent(hit_->page).translated(contentOrigin());
@@ -260,7 +268,10 @@ QRect ReportPreview::searchHitRect() const
     const double sy = page.height() / report_.pageSizeMm.height();
     const QRectF r(page.left() + item.rect.left() * sx, page.top() + item.rect.top() * sy,
                    item.rect.width() * sx, item.rect.height() * sy);
-    return r.toAlignedRect();
+    const int left = pixels(std::floor(r.left()));
+    const int top = pixels(std::floor(r.top()));
+    return QRect(QPoint(left, top),
+                 QPoint(pixels(std::ceil(r.right())) - 1, pixels(std::ceil(r.bottom())) - 1));
 }
 
 bool ReportPreview::findText(const QString& text)

@@ -200,6 +200,8 @@ private Q_SLOTS:
     void pageMovesStayInsideTheReport();
     void searchHighlightsAndF3Continues();
     void ownDialogsDoNotResetTheZoom();
+    void extremePaperStaysUsable_data();
+    void extremePaperStaysUsable();
     void savedReportLoadsBackAndPdfIsWritten();
     void printDialogChoosesThePages_data();
     void printDialogChoosesThePages();
@@ -444,6 +446,41 @@ void PreviewFormTest::ownDialogsDoNotResetTheZoom()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(int(form.preview()->zoomMode()), int(ZoomMode::WholePage));
     QVERIFY(form.speedButton(1)->isChecked());
+}
+
+void PreviewFormTest::extremePaperStaysUsable_data()
+{
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<bool>("scrolls"); // at page width the pages are taller than the view
+    // Sizes a report file may claim: the view must neither overflow its
+    // pixel arithmetic (a hair-wide page at page width is billions of pixels
+    // tall) nor divide by nothing.
+    QTest::newRow("100 m square") << QSizeF(100000, 100000) << true;
+    QTest::newRow("a hair wide") << QSizeF(0.0001, 297) << true;
+    QTest::newRow("no paper") << QSizeF(0, 0) << false;
+}
+
+void PreviewFormTest::extremePaperStaysUsable()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(bool, scrolls);
+    PreparedReport report = fourPages();
+    report.pageSizeMm = paper;
+    TPreviewForm form;
+    form.setReport(report);
+    showActive(form);
+    ReportPreview* preview = form.preview();
+    const QList<int> entries = {0, 6, 7, 8, 9};
+    for (int entry : entries) {
+        preview->zoomMenu()->actions().at(entry)->trigger();
+        press(preview->viewport(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(form.currentPage(), 4);
+        if (entry == 7)
+            QCOMPARE(preview->verticalScrollBar()->value() > 0, scrolls);
+        QVERIFY(preview->findText(QStringLiteral("насос")));
+        press(preview->viewport(), Qt::Key_PageDown);
+        QVERIFY(!preview->viewport()->grab().isNull());
+    }
 }
 
 void PreviewFormTest::savedReportLoadsBackAndPdfIsWritten()
