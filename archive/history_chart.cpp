@@ -176,6 +176,12 @@ void HistoryChart::setSeriesTitles(const std::array<QString, SeriesCount>& title
         m_parts->graphs[i]->setName(titles[i]);
 }
 
+void HistoryChart::applyTexts(const HistoryTexts& texts)
+{
+    setAxisTitles(texts.lngTime, valueAxisTitle(texts));
+    setSeriesTitles({texts.lngSeries1, texts.lngSeries2, texts.lngSeries3});
+}
+
 QString HistoryChart::seriesTitle(int series) const
 {
     return m_parts->graphs[static_cast<std::size_t>(series)]->name();

@@ -17,6 +17,7 @@ class QPrinter;
 namespace tarvok::archive {
 
 class HistoryDay;
+struct HistoryTexts;
 
 // The history window's chart: three line trends of one doser's day over the
 // record numbers, labelled with the records' times, with a two-line title,
@@ -47,6 +48,8 @@ public:
     QString bottomAxisTitle() const;
     QString leftAxisTitle() const;
     void setSeriesTitles(const std::array<QString, SeriesCount>& titles);
+    // Axis and series titles from the window's texts.
+    void applyTexts(const HistoryTexts& texts);
     QString seriesTitle(int series) const;
 
     // Draws day's setpoint, corrected setpoint and weight (shared so that

@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "archive/history_data.h"
 
+#include "platform/clock.h"
 #include "platform/cp1251.h"
 #include "platform/cp866.h"
+#include "platform/profile.h"
 #include "tables/dbf_table.h"
 
 #include <cmath>
@@ -11,6 +13,52 @@
 #include <limits>
 
 namespace tarvok::archive {
+
+HistoryTexts loadHistoryTexts(const QString& languageFile)
+{
+    const platform::ProfileFile file(languageFile);
+    const QString section = QStringLiteral("History");
+    HistoryTexts t;
+    const auto load = [&](const char* key, QString& text) {
+        text = file.value(section, QString::fromLatin1(key), text);
+    };
+    load("HistoryForm", t.HistoryForm);
+    load("labName", t.labName);
+    load("btnClose", t.btnClose);
+    load("lngDozator", t.lngDozator);
+    load("btnPrint", t.btnPrint);
+    load("btnZoomIn", t.btnZoomIn);
+    load("btnZoomOut", t.btnZoomOut);
+    load("btnReset", t.btnReset);
+    load("lngSeries1", t.lngSeries1);
+    load("lngSeries2", t.lngSeries2);
+    load("lngSeries3", t.lngSeries3);
+    load("lngVes", t.lngVes);
+    load("lngKg", t.lngKg);
+    load("lngTime", t.lngTime);
+    load("lngWaitPlease", t.lngWaitPlease);
+    return t;
+}
+
+QString doserEntryText(const HistoryTexts& texts, int doser)
+{
+    return texts.lngDozator + u' ' + QString::number(doser);
+}
+
+QString chartTitle(const QString& entryText, const QDate& date)
+{
+    return entryText + u'\n' + platform::shownDate(date);
+}
+
+QString valueAxisTitle(const HistoryTexts& texts)
+{
+    return texts.lngVes + QStringLiteral(", ") + texts.lngKg;
+}
+
+QString missingDayText(const HistoryTexts& texts, const QDate& date, const QString& lngAbsent)
+{
+    return texts.labName + u' ' + platform::shownDate(date) + u' ' + lngAbsent;
+}
 
 std::optional<HistoryFields> historyFields(int doser)
 {

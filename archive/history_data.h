@@ -5,6 +5,7 @@
 #include "tables/dbf_error.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QLocale>
 #include <QString>
 
@@ -31,6 +32,39 @@ struct HistoryFields {
 
 // The archive fields of doser 1..6; nullopt for any other number.
 std::optional<HistoryFields> historyFields(int doser);
+
+// Texts of section "History" of a language file; members start at the
+// built-in Russian texts.
+struct HistoryTexts {
+    QString HistoryForm = QStringLiteral("История");
+    QString labName = QStringLiteral("История за");
+    QString btnClose = QStringLiteral("Закрыть");
+    QString lngDozator = QStringLiteral("Насос");
+    QString btnPrint = QStringLiteral("Печать");
+    QString btnZoomIn = QStringLiteral("Увеличить");
+    QString btnZoomOut = QStringLiteral("Уменьшить");
+    QString btnReset = QStringLiteral("Восстановить");
+    QString lngSeries1 = QStringLiteral("Заданный ток");
+    QString lngSeries2 = QStringLiteral("Скор. задание");
+    QString lngSeries3 = QStringLiteral("Текущий ток");
+    QString lngVes = QStringLiteral("Ток");
+    QString lngKg = QStringLiteral("А");
+    QString lngTime = QStringLiteral("Время");
+    QString lngWaitPlease = QStringLiteral("Подождите пожалуйста...");
+};
+
+// Never fails: a missing file, section or key keeps the built-in text.
+HistoryTexts loadHistoryTexts(const QString& languageFile);
+
+// "Насос 3": the doser list's entry for doser (1..13).
+QString doserEntryText(const HistoryTexts& texts, int doser);
+// The chart's two-line title: the list entry, then the date as the system
+// shows dates.
+QString chartTitle(const QString& entryText, const QDate& date);
+// "Ток, А": the left axis title.
+QString valueAxisTitle(const HistoryTexts& texts);
+// "История за 03.05.2012 отсутствует", with lngAbsent of section "Main".
+QString missingDayText(const HistoryTexts& texts, const QDate& date, const QString& lngAbsent);
 
 class HistoryDay;
 

@@ -63,6 +63,26 @@ struct FlagScope {
 
 } // namespace
 
+std::optional<QString> printHistoryDay(QPrinter& printer, const QString& programDir,
+                                       const QDate& date, int doser, const HistoryTexts& texts,
+                                       const HistoryMainTexts& mainTexts)
+{
+    const QString path =
+        platform::joinPath(programDir, tables::DailyFileName(QStringLiteral("arh_"), date));
+    if (!QFileInfo::exists(path))
+        return missingDayText(texts, date, mainTexts.lngAbsent);
+    tables::DbfTable table;
+    tables::Result<HistoryDay> loaded = loadHistoryDay(table, path, doser);
+    if (!loaded)
+        return loaded.error().message.isEmpty() ? QDir::toNativeSeparators(path)
+                                                : loaded.error().message;
+    HistoryChart chart;
+    chart.applyTexts(texts);
+    chart.setTitle(chartTitle(doserEntryText(texts, doser), date));
+    chart.showDay(std::make_shared<const HistoryDay>(std::move(loaded.value())));
+    return chart.print(printer);
+}
+
 THistoryForm::THistoryForm(const QString& languageFilePath, const QString& programDir,
                            const HistoryMainTexts& mainTexts, WaitWindow waitWindow,
                            QWidget* parent)
@@ -160,31 +180,18 @@ void THistoryForm::FormCreate(const QString& languageFilePath)
 
 void THistoryForm::LoadLanguage(const QString& languageFilePath)
 {
-    const platform::ProfileFile file(languageFilePath);
-    const QString section = QStringLiteral("History");
-    const auto text = [&](const char* key, const QString& fallback) {
-        return file.value(section, QString::fromLatin1(key), fallback);
-    };
-    setWindowTitle(text("HistoryForm", QStringLiteral("История")));
-    labName->setText(text("labName", QStringLiteral("История за")));
-    btnClose->setText(text("btnClose", QStringLiteral("Закрыть")));
-    lngDozator = text("lngDozator", QStringLiteral("Насос"));
-    labDozator->setText(lngDozator);
-    btnPrint->setText(text("btnPrint", QStringLiteral("Печать")));
-    btnZoomIn->setText(text("btnZoomIn", QStringLiteral("Увеличить")));
-    btnZoomOut->setText(text("btnZoomOut", QStringLiteral("Уменьшить")));
-    btnReset->setText(text("btnReset", QStringLiteral("Восстановить")));
-    DBChart1->setSeriesTitles({text("lngSeries1", QStringLiteral("Заданный ток")),
-                               text("lngSeries2", QStringLiteral("Скор. задание")),
-                               text("lngSeries3", QStringLiteral("Текущий ток"))});
-    lngVes = text("lngVes", QStringLiteral("Ток"));
-    lngKg = text("lngKg", QStringLiteral("А"));
-    lngTime = text("lngTime", QStringLiteral("Время"));
-    lngWaitPlease = text("lngWaitPlease", QStringLiteral("Подождите пожалуйста..."));
-
-    DBChart1->setAxisTitles(lngTime, lngVes + QStringLiteral(", ") + lngKg);
-    labTime->setText(lngTime + QStringLiteral(": 00:00:00"));
-    labVes->setText(lngVes + QStringLiteral(": 0 ") + lngKg);
+    m_texts = loadHistoryTexts(languageFilePath);
+    setWindowTitle(m_texts.HistoryForm);
+    labName->setText(m_texts.labName);
+    btnClose->setText(m_texts.btnClose);
+    labDozator->setText(m_texts.lngDozator);
+    btnPrint->setText(m_texts.btnPrint);
+    btnZoomIn->setText(m_texts.btnZoomIn);
+    btnZoomOut->setText(m_texts.btnZoomOut);
+    btnReset->setText(m_texts.btnReset);
+    DBChart1->applyTexts(m_texts);
+    labTime->setText(m_texts.lngTime + QStringLiteral(": 00:00:00"));
+    labVes->setText(m_texts.lngVes + QStringLiteral(": 0 ") + m_texts.lngKg);
 }
 
 void THistoryForm::fillDoserList()
@@ -192,7 +199,7 @@ void THistoryForm::fillDoserList()
     const QSignalBlocker quiet(ComboBox1);
     ComboBox1->clear();
     for (int i = 1; i <= ListEntries; ++i)
-        ComboBox1->addItem(lngDozator + u' ' + QString::number(i));
+        ComboBox1->addItem(doserEntryText(m_texts, i));
     ComboBox1->setCurrentIndex(-1);
 }
 
@@ -229,22 +236,21 @@ void THistoryForm::loadChosenDay()
 
     if (!QFileInfo::exists(path)) {
         QMessageBox::warning(this, m_mainTexts.lngError,
-                             labName->text() + u' ' + platform::shownDate(date) + u' ' +
-                                 m_mainTexts.lngAbsent,
-                             QMessageBox::Ok);
+                             missingDayText(m_texts, date, m_mainTexts.lngAbsent), QMessageBox::Ok);
         return;
     }
 
     std::optional<tables::Error> failure;
     {
         const FlagScope loading(m_loading);
-        const std::unique_ptr<QWidget> wait = m_waitWindow ? m_waitWindow(lngWaitPlease) : nullptr;
+        const std::unique_ptr<QWidget> wait =
+            m_waitWindow ? m_waitWindow(m_texts.lngWaitPlease) : nullptr;
         const auto serve = [] {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
         tables::Result<HistoryDay> loaded = loadHistoryDay(ArhView, path, entry + 1, serve);
         if (loaded) {
-            DBChart1->setTitle(ComboBox1->currentText() + u'\n' + platform::shownDate(date));
+            DBChart1->setTitle(chartTitle(ComboBox1->currentText(), date));
             m_day = std::make_shared<const HistoryDay>(std::move(loaded.value()));
             DBChart1->showDay(m_day);
             DBChart1->replotNow();
@@ -280,8 +286,9 @@ void THistoryForm::DBChart1MouseMove(const QPoint& pos)
     const std::optional<std::int64_t> n = pointIndex(values.x());
     if (!n)
         return;
-    labVes->setText(lngVes + QStringLiteral(": ") + formatChartValue(values.y()) + u' ' + lngKg);
-    labTime->setText(lngTime + QStringLiteral(": ") + DBChart1->pointLabel(*n));
+    labVes->setText(m_texts.lngVes + QStringLiteral(": ") + formatChartValue(values.y()) + u' ' +
+                    m_texts.lngKg);
+    labTime->setText(m_texts.lngTime + QStringLiteral(": ") + DBChart1->pointLabel(*n));
 }
 
 void THistoryForm::btnPrintClick()

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "archive/history_data.h"
 #include "tables/dbf_table.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QPrinter;
@@ -22,13 +24,22 @@ class DateEdit;
 namespace tarvok::archive {
 
 class HistoryChart;
-class HistoryDay;
 
 // Texts the window takes from the main window's section.
 struct HistoryMainTexts {
     QString lngAbsent = QStringLiteral("отсутствует");
     QString lngError = QStringLiteral("Ошибка");
 };
+
+// Prints one doser's day of the archive in programDir on printer exactly as
+// the window's print button prints the chart showing it: same title, texts,
+// series, landscape page and margins. For the command line, where no window
+// is open (a QApplication must exist). Returns the reason of a failure: the
+// window's missing-day message, the table engine's message, or a printer
+// failure.
+std::optional<QString> printHistoryDay(QPrinter& printer, const QString& programDir,
+                                       const QDate& date, int doser, const HistoryTexts& texts,
+                                       const HistoryMainTexts& mainTexts);
 
 // The history window: a day's archive of one doser as three trends, with
 // zoom, a read-out of the value and time under the cursor, and printing.
@@ -105,11 +116,7 @@ private:
     QLabel* labTime = nullptr;
     QLabel* labVes = nullptr;
 
-    QString lngDozator;
-    QString lngVes;
-    QString lngKg;
-    QString lngTime;
-    QString lngWaitPlease;
+    HistoryTexts m_texts;
 };
 
 } // namespace tarvok::archive
