@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/main_form.h"
+#include "tests/app/workstation_fixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -53,42 +52,22 @@ private slots:
     void closeButtonRemovesTheWholeChild();
 
 private:
-    std::unique_ptr<QTemporaryDir> configDir;
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString savedCwd;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainFormAlb> form;
+    std::unique_ptr<testing::Workstation> station;
+    TMainFormAlb* form = nullptr;
 };
 
 void ChildCloseTest::init()
 {
-    configDir = std::make_unique<QTemporaryDir>();
-    workDir = std::make_unique<QTemporaryDir>();
-    savedCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir->path()));
-    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
-    // A link whose port cannot open: the program wires every window as it
-    // does in the plant, and nothing is polled.
-    qputenv("TARVOK_COM1", workDir->filePath(QStringLiteral("no-such-port")).toUtf8());
-    dm = std::make_unique<TDM>();
-    dm->enableControllerLink();
-    form = std::make_unique<TMainFormAlb>(*dm, [](const QString&) {});
-    form->registerWorkstationWindows();
-    form->resize(1100, 800);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    station = std::make_unique<testing::Workstation>();
+    form = station->start();
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 void ChildCloseTest::cleanup()
 {
-    if (form)
-        form->close();
-    form.reset();
-    flushDeletes();
-    dm.reset();
-    QDir::setCurrent(savedCwd);
-    qunsetenv("TARVOK_INI");
-    qunsetenv("TARVOK_COM1");
+    form = nullptr;
+    station.reset();
 }
 
 void ChildCloseTest::closeButtonRemovesTheWholeChild_data()

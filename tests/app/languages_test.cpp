@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/main_form.h"
 #include "platform/profile.h"
+#include "tests/app/workstation_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -253,11 +254,8 @@ private:
     QList<Shown> textsOfEveryWindow(QStringList* covered);
 
     std::vector<Key> reference;
-    std::unique_ptr<QTemporaryDir> configDir;
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString savedCwd;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainFormAlb> form;
+    std::unique_ptr<testing::Workstation> station;
+    TMainFormAlb* form = nullptr;
 };
 
 void LanguagesTest::initTestCase()
@@ -268,46 +266,25 @@ void LanguagesTest::initTestCase()
 
 void LanguagesTest::init()
 {
-    configDir = std::make_unique<QTemporaryDir>();
-    workDir = std::make_unique<QTemporaryDir>();
-    savedCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir->path()));
-    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
-    qputenv("TARVOK_COM1", workDir->filePath(QStringLiteral("no-such-port")).toUtf8());
+    station = std::make_unique<testing::Workstation>();
 }
 
 void LanguagesTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("AttentionForm"))
-            w->close();
-    if (form)
-        form->close();
-    form.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dm.reset();
-    QDir::setCurrent(savedCwd);
-    qunsetenv("TARVOK_INI");
-    qunsetenv("TARVOK_COM1");
+    form = nullptr;
+    station.reset();
 }
 
 void LanguagesTest::start(const QString& language)
 {
-    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write((QStringLiteral("[Data]\nLanguage=") + language + u'\n').toUtf8());
-    ini.close();
-    dm = std::make_unique<TDM>();
-    dm->enableControllerLink();
-    form = std::make_unique<TMainFormAlb>(*dm, [](const QString&) {});
-    form->registerWorkstationWindows();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form = station->start(language);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 QList<Shown> LanguagesTest::textsOfEveryWindow(QStringList* covered)
 {
-    QList<Shown> texts = textsOf(form.get());
+    QList<Shown> texts = textsOf(form);
     covered->append(QStringLiteral("main window"));
 
     for (const Commanded& c : childCommands) {
@@ -394,7 +371,7 @@ void LanguagesTest::referenceFileHoldsTheBuiltInTexts()
     // reference file: the same texts in the same places. The file lies in
     // the working directory both times, so both language menus list it.
     QVERIFY(QFile::copy(shippedFile(QStringLiteral("Russian.ini")),
-                        workDir->filePath(QStringLiteral("Russian.ini"))));
+                        station->workPath(QStringLiteral("Russian.ini"))));
     QStringList coveredBuiltIn;
     start(QString());
     const QList<Shown> builtIn = textsOfEveryWindow(&coveredBuiltIn);
@@ -402,7 +379,7 @@ void LanguagesTest::referenceFileHoldsTheBuiltInTexts()
     init();
 
     QVERIFY(QFile::copy(shippedFile(QStringLiteral("Russian.ini")),
-                        workDir->filePath(QStringLiteral("Russian.ini"))));
+                        station->workPath(QStringLiteral("Russian.ini"))));
     QStringList covered;
     start(QStringLiteral("Russian.ini"));
     const QList<Shown> withFile = textsOfEveryWindow(&covered);
@@ -433,7 +410,7 @@ void LanguagesTest::windowsShowNoBuiltInRussian()
 {
     QFETCH(QString, file);
     const bool english = file == QStringLiteral("English.ini");
-    QVERIFY(QFile::copy(shippedFile(file), workDir->filePath(file)));
+    QVERIFY(QFile::copy(shippedFile(file), station->workPath(file)));
 
     // Russian texts that the file does not give as its own: whole texts and
     // the pieces built texts start with ("Водозабор №4" + " v1.1 (demo)").
@@ -471,7 +448,7 @@ void LanguagesTest::windowsShowNoBuiltInRussian()
 
 void LanguagesTest::fileNameWithAmpersand()
 {
-    QFile lang(workDir->filePath(QStringLiteral("R&D.ini")));
+    QFile lang(station->workPath(QStringLiteral("R&D.ini")));
     QVERIFY(lang.open(QIODevice::WriteOnly));
     lang.write("[Main]\nmnuExit=Leave\n");
     lang.close();
@@ -480,7 +457,7 @@ void LanguagesTest::fileNameWithAmpersand()
     QVERIFY(item);
     QCOMPARE(item->text(), QStringLiteral("R&&D.ini")); // shown as "R&D.ini", no accelerator
     item->trigger();
-    QCOMPARE(dm->settings().Language, QStringLiteral("R&D.ini"));
+    QCOMPARE(station->dm().settings().Language, QStringLiteral("R&D.ini"));
     QVERIFY(item->isChecked());
     QCOMPARE(form->findChild<QAction*>(QStringLiteral("mnuExit"))->text(), QStringLiteral("Leave"));
 }

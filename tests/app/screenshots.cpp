@@ -7,12 +7,12 @@
 // "*.ini" of LANGDIR (default: the source tree's lang/), the splash, the
 // settings dialog, and the main window after the task table was closed by
 // its own button. Run it under xvfb-run or with QT_QPA_PLATFORM=offscreen.
-#include "alarms/attention_form.h"
 #include "app/about_box.h"
 #include "app/fonts.h"
 #include "app/main_form.h"
 #include "app/opt_form.h"
 #include "app/splash_form.h"
+#include "tests/app/workstation_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -61,27 +60,16 @@ void saveModal(const std::function<void()>& open, const QString& name)
 
 void shootLanguage(const QString& langDir, const QString& file)
 {
-    QTemporaryDir config;
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
+    testing::Workstation station;
     if (!file.isEmpty())
-        QFile::copy(langDir + u'/' + file, work.filePath(file));
-    qputenv("TARVOK_INI", config.filePath(QStringLiteral("tarvok.ini")).toUtf8());
-    qputenv("TARVOK_COM1", work.filePath(QStringLiteral("no-such-port")).toUtf8());
-    QFile ini(config.filePath(QStringLiteral("tarvok.ini")));
-    if (ini.open(QIODevice::WriteOnly))
-        ini.write((QStringLiteral("[Data]\nLanguage=") + file + u'\n').toUtf8());
-    ini.close();
+        QFile::copy(langDir + u'/' + file, station.workPath(file));
     const QString prefix = file.isEmpty() ? QStringLiteral("builtin") : QFileInfo(file).baseName();
-
-    TDM dm;
-    dm.enableControllerLink();
-    TMainFormAlb form(dm, [](const QString&) {});
-    form.registerWorkstationWindows();
-    form.resize(1100, 820);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        std::fprintf(stderr, "main window not exposed\n");
+    TMainFormAlb* started = station.start(file);
+    if (!started || !QTest::qWaitForWindowExposed(started)) {
+        std::fprintf(stderr, "main window not shown\n");
+        return;
+    }
+    TMainFormAlb& form = *started;
     save(form, prefix + QStringLiteral("-main"));
 
     const struct {
@@ -127,8 +115,6 @@ void shootLanguage(const QString& langDir, const QString& file)
         QTest::qWait(100);
         save(form, QStringLiteral("table-closed"));
     }
-    form.close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
@@ -147,7 +133,6 @@ int main(int argc, char* argv[])
     const QString langDir =
         QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(TARVOK_LANG_DIR))
             .absolutePath();
-    const QString savedCwd = QDir::currentPath();
 
     {
         TSplashForm splash;
@@ -163,6 +148,5 @@ int main(int argc, char* argv[])
     shootLanguage(langDir, QString());
     for (const QString& file : QDir(langDir).entryList({QStringLiteral("*.ini")}, QDir::Files))
         shootLanguage(langDir, file);
-    QDir::setCurrent(savedCwd);
     return 0;
 }
