@@ -74,6 +74,8 @@ struct HistoryChart::Parts {
     std::shared_ptr<const HistoryDay> day;
     QCPRange homeX;
     QCPRange homeY;
+    QCPRange emptyX; // the ranges of a chart without series
+    QCPRange emptyY;
 };
 
 HistoryChart::HistoryChart(QWidget* parent)
@@ -133,8 +135,8 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_plot->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
     m_plot->setSelectionRectMode(QCP::srmZoom);
 
-    m_parts->homeX = m_plot->xAxis->range();
-    m_parts->homeY = m_plot->yAxis->range();
+    m_parts->emptyX = m_parts->homeX = m_plot->xAxis->range();
+    m_parts->emptyY = m_parts->homeY = m_plot->yAxis->range();
 
     connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
         emit mouseMoved(m_plot->mapTo(this, event->position().toPoint()));
@@ -229,6 +231,8 @@ void HistoryChart::clearSeries()
     m_parts->legend->setVisible(false);
     m_parts->timeTicker->day.reset();
     m_parts->day.reset();
+    m_parts->homeX = m_parts->emptyX;
+    m_parts->homeY = m_parts->emptyY;
     m_plot->replot();
 }
 

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -211,9 +212,14 @@ void THistoryForm::DateEdit1Change()
         m_reloadWanted = true;
         return;
     }
+    // A message box runs its own loop, in which the window may be closed
+    // and deleted (the program closing on a signal).
+    const QPointer<THistoryForm> self(this);
     do {
         m_reloadWanted = false;
         loadChosenDay();
+        if (!self)
+            return;
     } while (m_reloadWanted && !m_closeWanted);
     if (m_closeWanted)
         app::closeChildWindowOf(this);
