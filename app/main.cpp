@@ -147,10 +147,10 @@ int main(int argc, char* argv[])
     auto splash = std::make_unique<app::TSplashForm>();
     splash->showAndPaint();
     QTimer::singleShot(app::splashMilliseconds(), &splashWait, &QEventLoop::quit);
+    // A stop ends the wait; it is carried out once the main window exists,
+    // so that even then the journal and the settings file are complete.
     if (!stop.stopping())
         splashWait.exec();
-    if (stop.stopping())
-        return 128 + stop.signal; // stopped before anything was started
 
     app::TDM dm;
     dataModule = &dm;
