@@ -19,6 +19,14 @@ const QList<Command>& commands()
 {
     static const QList<Command> table{
         {QStringLiteral("journal"), runJournal, {}, {}},
+        {QStringLiteral("protocol"),
+         runProtocol,
+         {QStringLiteral("--from"), QStringLiteral("--to")},
+         QStringLiteral("[--from H:MM --to H:MM]")},
+        {QStringLiteral("shift"),
+         runShift,
+         {QStringLiteral("--shift")},
+         QStringLiteral("--shift 1|2|3")},
     };
     return table;
 }
@@ -123,18 +131,22 @@ std::variant<Options, BadArguments> parse(const QStringList& args)
     return o;
 }
 
-std::optional<QString> print(const PreparedReport& report, const QString& queue)
+// The job is named after the report and its day, so a queue's listing (and
+// a PDF printer's file name) tells the day's reports apart.
+std::optional<QString> print(const PreparedReport& report, const Options& o)
 {
 #ifdef TARVOK_REPORT_CLI_PRINTER
+    const QString& queue = o.target;
     if (QPrinterInfo::printerInfo(queue).isNull())
         return QStringLiteral("There is no printer queue \"%1\".").arg(queue);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
-    printer.setDocName(QStringLiteral("tarvok-report"));
+    printer.setDocName(QStringLiteral("tarvok-report-%1-%2")
+                           .arg(o.command, o.date.toString(QStringLiteral("yyyy-MM-dd"))));
     return printReport(report, printer, 1, static_cast<int>(report.pages.size()));
 #else
     Q_UNUSED(report);
-    return QStringLiteral("Printing to \"%1\" is not available in this build.").arg(queue);
+    return QStringLiteral("Printing to \"%1\" is not available in this build.").arg(o.target);
 #endif
 }
 
@@ -150,7 +162,7 @@ std::optional<QString> write(const PreparedReport& report, const Options& o)
             return e->message;
         return std::nullopt;
     case Output::Printer:
-        return print(report, o.target);
+        return print(report, o);
     }
     return std::nullopt;
 }
@@ -177,6 +189,9 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
     const Outcome outcome = command->run(options);
     if (const auto* failure = std::get_if<Failure>(&outcome)) {
         err << failure->message << '\n';
+        // A command that finds its own options wrong says so with status 2.
+        if (failure->status == 2)
+            err << usage();
         return failure->status;
     }
     if (const auto message = write(std::get<PreparedReport>(outcome), options)) {

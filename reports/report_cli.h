@@ -51,6 +51,8 @@ const QList<Command>& commands();
 
 // One entry point per command, each in its own cli_<command>.cpp.
 Outcome runJournal(const Options& options);
+Outcome runProtocol(const Options& options);
+Outcome runShift(const Options& options);
 
 // The usage text, one line per command.
 QString usage();

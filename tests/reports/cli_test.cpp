@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +238,42 @@ TEST_F(CliJournal, UnknownPrinterQueueIsAnError)
                                  {QStringLiteral("--printer"), QStringLiteral("no-such-queue")}));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("no-such-queue"))) << r.err.toStdString();
+}
+
+// Through a real print system: the CUPS queue of cups-pdf that the test set-up
+// adds; its PDF holds every page of the day.
+TEST_F(CliJournal, PrintsEveryPageToACupsQueue)
+{
+    const QString queue = qEnvironmentVariable("TARVOK_CUPS_QUEUE", QStringLiteral("tarvok-pdf"));
+    const QString spool =
+        qEnvironmentVariable("TARVOK_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/tarvok"));
+    const QString lpstat = testing::runTool(QStringLiteral("lpstat"), {QStringLiteral("-p")});
+    if (!lpstat.contains(queue))
+        GTEST_SKIP() << "no CUPS queue " << queue.toStdString()
+                     << "; scripts/cups_pdf_queue.sh adds one";
+    // cups-pdf names the file after the job, which is named after the day.
+    const QStringList pattern{QStringLiteral("tarvok-report-journal-2024-01-05*.pdf")};
+    for (const QString& old : QDir(spool).entryList(pattern))
+        QFile::remove(QDir(spool).filePath(old));
+
+    const CliRun r =
+        report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--printer"), queue}));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QString pages;
+    for (int waited = 0; waited < 600 && pages.isEmpty(); ++waited) {
+        const QStringList found = QDir(spool).entryList(pattern);
+        // cups-pdf writes in place: the file is whole once pdfinfo reads it.
+        if (!found.isEmpty())
+            pages =
+                testing::runTool(QStringLiteral("pdfinfo"), {QDir(spool).filePath(found.first())});
+        if (pages.isEmpty())
+            QThread::msleep(100);
+    }
+    ASSERT_FALSE(pages.isEmpty()) << "no PDF from queue " << queue.toStdString();
+    EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_EQ(snapshot(data.path()), before);
+    for (const QString& done : QDir(spool).entryList(pattern))
+        QFile::remove(QDir(spool).filePath(done));
 }
 
 } // namespace
