@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/main_form.h"
+#include "archive/history_chart.h"
 #include "platform/profile.h"
 #include "tests/app/workstation_fixture.h"
 
@@ -135,7 +136,8 @@ void addModelTexts(const QAbstractItemView* view, const QString& where, bool fix
 }
 
 // Every text the window and its children show: titles, captions, group
-// titles, menu and action texts, list items, column titles, tool tips.
+// titles, menu and action texts, list items, column titles, chart titles,
+// tool tips.
 // Hidden widgets count: their texts are loaded all the same.
 QList<Shown> textsOf(QWidget* root)
 {
@@ -160,6 +162,14 @@ QList<Shown> textsOf(QWidget* root)
                 out.append({where + QStringLiteral(" item %1").arg(i), c->itemText(i), fixed});
         if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QHeaderView*>(w))
             addModelTexts(v, where, fixed, out);
+        if (auto* chart = qobject_cast<archive::HistoryChart*>(w)) {
+            out.append({where + QStringLiteral(" title"), chart->title(), fixed});
+            out.append({where + QStringLiteral(" bottom axis"), chart->bottomAxisTitle(), fixed});
+            out.append({where + QStringLiteral(" left axis"), chart->leftAxisTitle(), fixed});
+            for (int i = 0; i < archive::HistoryChart::SeriesCount; ++i)
+                out.append({where + QStringLiteral(" series %1").arg(i + 1), chart->seriesTitle(i),
+                            fixed});
+        }
         out.append({where + QStringLiteral(" tool tip"), w->toolTip(), fixed});
     }
     for (QAction* a : root->findChildren<QAction*>()) {
@@ -216,6 +226,20 @@ bool hasRussianOnlyLetter(const QString& s)
         if (letters.contains(c))
             return true;
     return false;
+}
+
+// Texts that read the same in Ukrainian as in Russian; any other Russian
+// text in the Ukrainian file or windows is left untranslated.
+const QStringList& sameInUkrainian()
+{
+    static const QStringList same{
+        QStringLiteral("COM-порт"),    QStringLiteral("Мнемосхема"), QStringLiteral("Протокол"),
+        QStringLiteral("Рапорт"),      QStringLiteral("Рапорт за"),  QStringLiteral("Насос"),
+        QStringLiteral("Дозатор"),     QStringLiteral("Дата"),       QStringLiteral("Дата:"),
+        QStringLiteral("до"),          QStringLiteral("А"),          QStringLiteral("1 - Кокс"),
+        QStringLiteral("5 - Кварцит"),
+    };
+    return same;
 }
 
 struct Commanded {
@@ -326,13 +350,15 @@ QList<Shown> LanguagesTest::textsOfEveryWindow(QStringList* covered)
 void LanguagesTest::everyKeyOfTheReferenceIsPresent_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("English") << QStringLiteral("English.ini");
-    QTest::newRow("Ukrainian") << QStringLiteral("Ukrainian.ini");
+    QTest::addColumn<QStringList>("sameAsReference"); // values that need no translation
+    QTest::newRow("English") << QStringLiteral("English.ini") << QStringList{};
+    QTest::newRow("Ukrainian") << QStringLiteral("Ukrainian.ini") << sameInUkrainian();
 }
 
 void LanguagesTest::everyKeyOfTheReferenceIsPresent()
 {
     QFETCH(QString, file);
+    QFETCH(QStringList, sameAsReference);
     const QString path = shippedFile(file);
     QVERIFY2(QFile::exists(path), qPrintable(path));
     // Read the way the program reads it: a key it cannot find is missing,
@@ -341,15 +367,21 @@ void LanguagesTest::everyKeyOfTheReferenceIsPresent()
     const QString absent = QStringLiteral("\x01missing");
     QStringList missing;
     QStringList empty;
+    QStringList untranslated;
     for (const Key& k : reference) {
         const QString value = profile.value(k.section, k.name, absent);
+        const QString name = k.section + u'/' + k.name;
         if (value == absent)
-            missing.append(k.section + u'/' + k.name);
+            missing.append(name);
         else if (value.isEmpty() != k.value.isEmpty())
-            empty.append(k.section + u'/' + k.name);
+            empty.append(name);
+        else if (!value.isEmpty() && value == k.value && !sameAsReference.contains(value))
+            untranslated.append(name);
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(u' ')));
     QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("left empty: ") + empty.join(u' ')));
+    QVERIFY2(untranslated.isEmpty(),
+             qPrintable(QStringLiteral("the Russian text kept: ") + untranslated.join(u' ')));
 
     // A key the reference does not know is a misspelt one: its text would
     // never be shown.
@@ -412,17 +444,13 @@ void LanguagesTest::windowsShowNoBuiltInRussian()
     const bool english = file == QStringLiteral("English.ini");
     QVERIFY(QFile::copy(shippedFile(file), station->workPath(file)));
 
-    // Russian texts that the file does not give as its own: whole texts and
-    // the pieces built texts start with ("Водозабор №4" + " v1.1 (demo)").
+    // Russian texts that Ukrainian does not share: whole texts and the
+    // pieces built texts start with ("Водозабор №4" + " v1.1 (demo)").
     QStringList russianOnly;
-    if (!english) {
-        QStringList own;
-        for (const Key& k : keysOf(shippedFile(file)))
-            own.append(k.value);
+    if (!english)
         for (const Key& k : reference)
-            if (!k.value.isEmpty() && !own.contains(k.value))
+            if (!k.value.isEmpty() && !sameInUkrainian().contains(k.value))
                 russianOnly.append(k.value);
-    }
 
     start(file);
     QStringList covered;
