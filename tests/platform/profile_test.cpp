@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,7 +39,10 @@ struct ReadCase {
     const char* expected; // with default "DEF"
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProfileRead : public ProfileFile, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -75,13 +79,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProfileFile, ReadOfMissingFileOrDirectoryGivesDefaultAndCreatesNothing)
 {
-    EXPECT_EQ(readProfileString(path(), QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("d")),
-              QStringLiteral("d"));
+    EXPECT_EQ(
+        readProfileString(path(), QStringLiteral("Main"), QStringLiteral("k"), QStringLiteral("d")),
+        QStringLiteral("d"));
     EXPECT_FALSE(QFile::exists(path()));
     // No language chosen: the path names the directory itself.
     EXPECT_EQ(readProfileString(dir.path() + u'/', QStringLiteral("Main"), QStringLiteral("k"),
                                 QStringLiteral("d")),
               QStringLiteral("d"));
+}
+
+// What is not a regular file of a sane size reads as a missing file, at
+// once: a FIFO would block the start for ever, /dev/zero never ends.
+TEST_F(ProfileFile, OnlyRegularFilesUpToTheBoundAreRead)
+{
+    const QByteArray good = "[Main]\nk=v\n";
+    writeBytes(path("target.ini"), good);
+    ASSERT_TRUE(QFile::link(path("target.ini"), path("link.ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.ini")));
+    QProcess mkfifo;
+    mkfifo.start(QStringLiteral("mkfifo"), {path("fifo.ini")});
+    ASSERT_TRUE(mkfifo.waitForFinished() && mkfifo.exitCode() == 0);
+    writeBytes(path("big.ini"), good + QByteArray(MaxProfileBytes, ';'));
+    writeBytes(path("at-bound.ini"), good + QByteArray(MaxProfileBytes - good.size(), ';'));
+
+    const struct {
+        const char* file;
+        const char* value;
+    } cases[] = {{"link.ini", "v"},
+                 {"at-bound.ini", "v"},
+                 {"zero.ini", "d"},
+                 {"fifo.ini", "d"},
+                 {"big.ini", "d"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(readProfileString(path(c.file), QStringLiteral("Main"), QStringLiteral("k"),
+                                    QStringLiteral("d")),
+                  QString::fromUtf8(c.value));
+    }
+    // Nor is such a file written through: its old content could not be kept.
+    EXPECT_FALSE(writeProfileString(path("fifo.ini"), QStringLiteral("Main"), QStringLiteral("k"),
+                                    QStringLiteral("w")));
+    EXPECT_FALSE(writeProfileString(path("big.ini"), QStringLiteral("Main"), QStringLiteral("k"),
+                                    QStringLiteral("w")));
 }
 
 TEST_F(ProfileFile, ReadIsCappedAt2047Characters)
@@ -102,7 +142,10 @@ struct WriteCase {
     QByteArray after;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProfileWrite : public ProfileFile, public ::testing::WithParamInterface<WriteCase> {};
 
