@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "reports/report_cli.h"
 
+#include "platform/clock.h"
+#include "tables/daily_files.h"
+#include "tables/dbf_table.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -48,6 +52,21 @@ QString usage()
 QString dataFile(const Options& options, const QString& name)
 {
     return QDir(options.dir).filePath(name);
+}
+
+std::optional<Failure> openDay(const Options& options, const QString& prefix, const QString& label,
+                               const QString& absent, tables::DbfTable& table)
+{
+    const QString path = dataFile(options, tables::DailyFileName(prefix, options.date));
+    if (!QFileInfo(path).isFile())
+        return Failure{label + QLatin1Char(' ') + platform::shownDate(options.date) +
+                       QLatin1Char(' ') + absent};
+    table.setPath(path);
+    if (const auto error = table.open(tables::OpenMode::Read))
+        return Failure{error->message.isEmpty()
+                           ? QStringLiteral("\"%1\" cannot be read as a table.").arg(path)
+                           : error->message};
+    return std::nullopt;
 }
 
 namespace {

@@ -14,9 +14,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <variant>
 
 class QTextStream;
+
+namespace tarvok::tables {
+class DbfTable;
+}
 
 namespace tarvok::reports::cli {
 
@@ -63,5 +68,12 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The path of a file in the data folder.
 QString dataFile(const Options& options, const QString& name);
+
+// Opens the date's daily file of prefix ("jur_", "doz_") in the data folder
+// for reading only (opening for writing would repair its header). Fails with
+// the viewers' message for a missing day (label + " " + the date as shown +
+// " " + absent) or with the table engine's refusal.
+std::optional<Failure> openDay(const Options& options, const QString& prefix, const QString& label,
+                               const QString& absent, tables::DbfTable& table);
 
 } // namespace tarvok::reports::cli
