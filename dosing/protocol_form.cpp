@@ -72,6 +72,11 @@ TProtocolForm::TProtocolForm(const QString& languageFilePath, const QString& pro
 {
     setObjectName(QStringLiteral("ProtocolForm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The system's button face as the window's own ground, not the frame's.
+    QPalette ground = palette();
+    ground.setColor(QPalette::Window, ground.color(QPalette::Button));
+    setPalette(ground);
+    setAutoFillBackground(true);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
