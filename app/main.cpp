@@ -30,9 +30,9 @@ namespace {
 // modal box open when it comes, or opened after it, is dismissed.
 class StopState : public QObject {
 public:
-    int signal = 0; // the first stop signal, 0 while none came
+    int signalNumber = 0; // the first stop signal, 0 while none came
 
-    bool stopping() const { return signal != 0; }
+    bool stopping() const { return signalNumber != 0; }
 
     void dismissModals()
     {
@@ -122,7 +122,7 @@ int main(int argc, char* argv[])
                      [&](int signo) {
                          if (stop.stopping())
                              return;
-                         stop.signal = signo;
+                         stop.signalNumber = signo;
                          stop.dismissModals();
                          splashWait.quit();
                          // Before the window loop runs, main() itself ends

@@ -72,7 +72,8 @@ public:
     // Whatever waits before the request is sent is thrown away. A reply that
     // is still incomplete at a look is looked for again at the next one, and
     // bytes in front of a complete reply (the tail of an earlier reply cut
-    // short) do not spoil it: the last complete frame received is judged.
+    // short) do not spoil it: the frame that ends what was received is
+    // judged. A frame that is complete but bad ends the exchange at once.
     void Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t func, std::uint8_t startLo,
                std::uint8_t startHi, std::uint16_t count);
 

@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(ControllerLink, LateBytes,
                                            100, 150, 5},
                              // A reply cut at the first look and completed by the second.
                              LateBytesCase{"rest_by_the_second_look", 50, 150, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ScriptedLink, MoreWaitingThanAnyLegalFrameIsDroppedWhole)
 {
