@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No file for the day before: only the part after midnight, no failure.
         ShiftCase{"night_without_day_before", -1, 1, {}},
         ShiftCase{"shift_without_records", -1, 2, {}}),
-    [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShiftCase>& row) { return std::string(row.param.name); });
 
 TEST_F(ShiftDays, MissingDayIsReportedForEveryShift)
 {

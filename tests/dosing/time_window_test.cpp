@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpinCase{"to_before_from_shows_nothing", 10, 0, 9, 0, hms(9, 30, 0), false},
                     SpinCase{"to_before_from_at_from", 10, 0, 9, 0, hms(10, 0, 0), false},
                     SpinCase{"single_minute", 12, 0, 12, 0, hms(12, 0, 0), true}),
-    [](const testing::TestParamInfo<SpinCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SpinCase>& row) { return std::string(row.param.name); });
 
 TEST(SpinWindow, Hour24MeansEndOfDayWhateverTheMinute)
 {

@@ -157,9 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--from", "09:15", "--to", "24:00"},
                      {"9:15:00", "9:15:01", "23:59:59"}},
         ProtocolCase{"to_before_from", {"--from", "9:16", "--to", "9:15"}, {}}),
-    [](const ::testing::TestParamInfo<ProtocolCase>& info) {
-        return std::string(info.param.name);
-    });
+    [](const ::testing::TestParamInfo<ProtocolCase>& row) { return std::string(row.param.name); });
 
 TEST_F(DosingCli, BadWindowsAndShiftsAreRefusedWithTheUsageStatus)
 {

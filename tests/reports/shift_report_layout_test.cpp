@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "070 | автоматический | 1", "ручной | 0", "всего | 1",
                                   "2 | автоматический | 1", "ручной | 0", "всего | 1", "1"}},
                       LayoutCase{"no_records", {}, {"0"}}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
 
 TEST(ShiftReportLayout, FootersInBookmanTitlesInArial)
 {
