@@ -90,7 +90,6 @@ private:
     tables::DailyWriter m_writer;
     tables::FailureLatch m_failures;
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
-    std::uint64_t m_writtenLate = 0;
 };
 
 } // namespace tarvok::archive

@@ -85,20 +85,12 @@ tables::MaybeError DoseRecorder::write(const QDate& day, const Row& row)
 
 void DoseRecorder::writeHeld(std::size_t maxWrites)
 {
-    const auto pass = m_held.writeOut(
-        [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites);
-    m_writtenLate += pass.writtenLate;
-    if (pass.failure) {
-        const QString& reason = pass.failure->message;
-        m_failures.failed(
-            failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason));
-        return;
-    }
-    if (m_held.empty()) {
-        if (m_failures.reported())
-            m_failures.recovered(lateText(m_writtenLate, m_held.takeDropped()));
-        m_writtenLate = 0;
-    }
+    m_held.forward(
+        [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites, m_failures,
+        [this](const QString& reason) {
+            return failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason);
+        },
+        &lateText);
 }
 
 bool DoseRecorder::VerifyDoza(const QString& doser, Block current, Block previous,

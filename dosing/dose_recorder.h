@@ -100,7 +100,6 @@ private:
     bool m_primed = false;
     tables::FailureLatch m_failures;
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
-    std::uint64_t m_writtenLate = 0;
 };
 
 } // namespace tarvok::dosing

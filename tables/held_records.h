@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tables/dbf_error.h"
+#include "tables/failure_latch.h"
 
 #include <QDate>
 
@@ -71,6 +72,27 @@ public:
         return pass;
     }
 
+    // One pass with the reports of a failure episode: its first failure
+    // through latch.failed(failureText(reason)); its end, once everything
+    // held has been written, through latch.recovered(lateText(written late,
+    // dropped)).
+    template <typename Write, typename FailureText, typename LateText>
+    void forward(Write&& write, std::size_t maxWrites, FailureLatch& latch,
+                 FailureText&& failureText, LateText&& lateText)
+    {
+        const Pass pass = writeOut(write, maxWrites);
+        m_writtenLate += pass.writtenLate;
+        if (pass.failure) {
+            latch.failed(failureText(pass.failure->message));
+            return;
+        }
+        if (!m_queue.empty())
+            return;
+        if (latch.reported())
+            latch.recovered(lateText(m_writtenLate, takeDropped()));
+        m_writtenLate = 0;
+    }
+
     std::size_t size() const { return m_queue.size(); }
     bool empty() const { return m_queue.empty(); }
     std::size_t capacity() const { return m_capacity; }
@@ -83,6 +105,7 @@ private:
     std::deque<std::pair<QDate, Record>> m_queue;
     std::size_t m_waited = 0; // how many front records have waited through a failure
     std::uint64_t m_dropped = 0;
+    std::uint64_t m_writtenLate = 0; // in the current failure episode
 };
 
 } // namespace tarvok::tables
