@@ -10,10 +10,7 @@
 #include "platform/clock.h"
 #include "reports/protocol_report.h"
 #include "reports/report_cli.h"
-#include "tables/daily_files.h"
 #include "tables/dbf_table.h"
-
-#include <QFileInfo>
 
 #include <optional>
 
@@ -69,25 +66,14 @@ Outcome runProtocol(const Options& options)
 
     const app::MainTexts main = app::loadMainLanguage(options.languageFile).texts;
     const dosing::ProtocolTexts texts = dosing::loadProtocolTexts(options.languageFile);
-    const QString shown = platform::shownDate(options.date);
-    const QString path =
-        dataFile(options, tables::DailyFileName(QStringLiteral("doz_"), options.date));
-    if (!QFileInfo(path).isFile())
-        return Failure{texts.labName + QLatin1Char(' ') + shown + QLatin1Char(' ') +
-                       main.lngAbsent};
-
     tables::DbfTable table;
-    table.setPath(path);
-    // Read only: opening for writing would repair the header, and the data
-    // folder is never written to.
-    if (const auto error = table.open(tables::OpenMode::Read))
-        return Failure{error->message.isEmpty()
-                           ? QStringLiteral("\"%1\" cannot be read as a table.").arg(path)
-                           : error->message};
+    if (auto failure =
+            openDay(options, QStringLiteral("doz_"), texts.labName, main.lngAbsent, table))
+        return *failure;
     if (window)
         table.setFilter(dosing::timeFilter(*window));
-    PreparedReport report =
-        prepareProtocol(table, texts.labName + QLatin1Char(' ') + shown, texts.columns);
+    PreparedReport report = prepareProtocol(
+        table, texts.labName + QLatin1Char(' ') + platform::shownDate(options.date), texts.columns);
     table.close();
     return report;
 }
