@@ -19,7 +19,7 @@ struct TextKey {
     QString MainTexts::*field;
 };
 
-const std::array<TextKey, 22> textKeys{{
+const std::array<TextKey, 25> textKeys{{
     {u"lngCOMOpen", &MainTexts::lngCOMOpen},
     {u"lngCOMError", &MainTexts::lngCOMError},
     {u"lngSviazGood", &MainTexts::lngSviazGood},
@@ -42,6 +42,9 @@ const std::array<TextKey, 22> textKeys{{
     {u"lngRapRegm", &MainTexts::lngRapRegm},
     {u"lngRapVVes", &MainTexts::lngRapVVes},
     {u"lngRapKalosh", &MainTexts::lngRapKalosh},
+    {u"lngArhLate", &MainTexts::lngArhLate},
+    {u"lngDozLate", &MainTexts::lngDozLate},
+    {u"lngNotWritten", &MainTexts::lngNotWritten},
 }};
 
 } // namespace

@@ -40,6 +40,12 @@ struct MainTexts {
     QString lngRapRegm = QStringLiteral("Режим работы");
     QString lngRapVVes = QStringLiteral("Отгружено, кг");
     QString lngRapKalosh = QStringLiteral("Отгружено, калош");
+    // After a write failure of the archive or the protocol, once everything
+    // held has been written: %1 is the count written late; lngNotWritten,
+    // added when records had to be dropped, the count dropped.
+    QString lngArhLate = QStringLiteral("Записано в архив с опозданием: %1");
+    QString lngDozLate = QStringLiteral("Записано в протокол дозирования с опозданием: %1");
+    QString lngNotWritten = QStringLiteral("не записано: %1");
 };
 
 // A component name and its built-in caption.

@@ -47,11 +47,17 @@ QString ArchiveRecorder::failureText(const QString& reason)
     return QStringLiteral("Ошибка записи архива: %1").arg(reason);
 }
 
-QString ArchiveRecorder::lateText(std::uint64_t written, std::uint64_t dropped)
+void ArchiveRecorder::setLateTexts(QString written, QString dropped)
 {
-    QString text = QStringLiteral("Записано в архив с опозданием: %1").arg(written);
+    m_lateText = std::move(written);
+    m_droppedText = std::move(dropped);
+}
+
+QString ArchiveRecorder::lateText(std::uint64_t written, std::uint64_t dropped) const
+{
+    QString text = m_lateText.arg(written);
     if (dropped > 0)
-        text += QStringLiteral("; не записано: %1").arg(dropped);
+        text += QStringLiteral("; ") + m_droppedText.arg(dropped);
     return text;
 }
 
@@ -72,7 +78,9 @@ void ArchiveRecorder::writeHeld(std::size_t maxWrites)
         [this](const QString& reason) {
             return failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason);
         },
-        &lateText);
+        [this](std::uint64_t written, std::uint64_t dropped) {
+            return lateText(written, dropped);
+        });
 }
 
 bool ArchiveRecorder::Arhive(const link::ControllerImage& image) noexcept

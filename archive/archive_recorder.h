@@ -73,8 +73,10 @@ public:
     // TIME C(8), DAT D(8), then ZAD1, KOR1, VES1 ... ZAD6, KOR6, VES6, N(9).
     static QList<tables::FieldDef> fields();
     static QString failureText(const QString& reason);
-    // Closing message of an episode: written late, and dropped when any.
-    static QString lateText(std::uint64_t written, std::uint64_t dropped);
+    // The closing message of an episode from the language file's texts (%1
+    // the count): written late, then dropped when any.
+    void setLateTexts(QString written, QString dropped);
+    QString lateText(std::uint64_t written, std::uint64_t dropped) const;
 
 private:
     struct Row {
@@ -89,6 +91,8 @@ private:
     const platform::Clock& m_clock;
     tables::DailyWriter m_writer;
     tables::FailureLatch m_failures;
+    QString m_lateText = QStringLiteral("Записано в архив с опозданием: %1");
+    QString m_droppedText = QStringLiteral("не записано: %1");
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
 };
 

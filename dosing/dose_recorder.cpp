@@ -66,11 +66,17 @@ QString DoseRecorder::materialText(std::uint8_t code)
     return QStringLiteral("%1").arg(code, 2, 10, QChar(u'0'));
 }
 
-QString DoseRecorder::lateText(std::uint64_t written, std::uint64_t dropped)
+void DoseRecorder::setLateTexts(QString written, QString dropped)
 {
-    QString text = QStringLiteral("Записано в протокол дозирования с опозданием: %1").arg(written);
+    m_lateText = std::move(written);
+    m_droppedText = std::move(dropped);
+}
+
+QString DoseRecorder::lateText(std::uint64_t written, std::uint64_t dropped) const
+{
+    QString text = m_lateText.arg(written);
     if (dropped > 0)
-        text += QStringLiteral("; не записано: %1").arg(dropped);
+        text += QStringLiteral("; ") + m_droppedText.arg(dropped);
     return text;
 }
 
@@ -90,7 +96,9 @@ void DoseRecorder::writeHeld(std::size_t maxWrites)
         [this](const QString& reason) {
             return failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason);
         },
-        &lateText);
+        [this](std::uint64_t written, std::uint64_t dropped) {
+            return lateText(written, dropped);
+        });
 }
 
 bool DoseRecorder::VerifyDoza(const QString& doser, Block current, Block previous,

@@ -79,8 +79,10 @@ public:
     static QString failureText(const QString& reason);
     static QString modeText(std::uint8_t mode);
     static QString materialText(std::uint8_t code);
-    // Closing message of an episode: written late, and dropped when any.
-    static QString lateText(std::uint64_t written, std::uint64_t dropped);
+    // The closing message of an episode from the language file's texts (%1
+    // the count): written late, then dropped when any.
+    void setLateTexts(QString written, QString dropped);
+    QString lateText(std::uint64_t written, std::uint64_t dropped) const;
 
 private:
     // A finished dose as it was found, ready to be written.
@@ -99,6 +101,8 @@ private:
     tables::DailyWriter m_writer;
     bool m_primed = false;
     tables::FailureLatch m_failures;
+    QString m_lateText = QStringLiteral("Записано в протокол дозирования с опозданием: %1");
+    QString m_droppedText = QStringLiteral("не записано: %1");
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
 };
 
