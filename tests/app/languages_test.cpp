@@ -253,6 +253,18 @@ const Commanded childCommands[] = {
     {"protocol viewer", Command::Protocol},
 };
 
+struct ModalCommand {
+    const char* window;
+    const char* button;
+    const char* name;
+};
+
+const ModalCommand viewerModals[] = {
+    {"JurnalForm", "btnPrint", "journal's no-day message"},
+    {"ProtocolForm", "btnPrint", "protocol's no-day message"},
+    {"ProtocolForm", "btnOpen", "report preview"},
+};
+
 } // namespace
 
 // The shipped language files are complete, and a user who chooses one sees
@@ -318,8 +330,20 @@ QList<Shown> LanguagesTest::textsOfEveryWindow(QStringList* covered)
         const auto subs = form->mdiArea()->subWindowList();
         if (subs.size() != 1 || !subs.first()->widget())
             continue;
-        texts += textsOf(subs.first()->widget());
+        QWidget* child = subs.first()->widget();
+        texts += textsOf(child);
         covered->append(QString::fromLatin1(c.name));
+        // What the viewers open with no day chosen: the message that none is
+        // chosen, and the report preview for a saved report.
+        for (const ModalCommand& m : viewerModals) {
+            auto* button = child->findChild<QAbstractButton*>(QString::fromLatin1(m.button));
+            if (child->objectName() != QString::fromLatin1(m.window) || !button)
+                continue;
+            bool seen = false;
+            texts += textsOfModal([button] { button->click(); }, &seen);
+            if (seen)
+                covered->append(QString::fromLatin1(m.name));
+        }
     }
     form->closeChildren();
 
