@@ -85,6 +85,12 @@ void shootLanguage(const QString& langDir, const QString& file)
             continue;
         form.runCommand(c.command);
         save(form, prefix + u'-' + QString::fromLatin1(c.name));
+        // The protocol viewer opens the report preview for a saved report.
+        if (c.command == Command::Protocol && !form.mdiArea()->subWindowList().isEmpty())
+            if (auto* open =
+                    form.mdiArea()->subWindowList().first()->widget()->findChild<QAbstractButton*>(
+                        QStringLiteral("btnOpen")))
+                saveModal([open] { open->click(); }, prefix + QStringLiteral("-preview"));
     }
     form.closeChildren();
 
