@@ -5,6 +5,7 @@
 # frame code of its own so that it catches the workstation's mistakes.
 add_library(tarvok_sim_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sim_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim_request.cpp
   ${CMAKE_CURRENT_LIST_DIR}/plant.cpp)
 target_link_libraries(tarvok_sim_core PUBLIC tarvok_warnings)
 

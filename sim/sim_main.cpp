@@ -6,6 +6,7 @@
 
 #include "sim/plant.h"
 #include "sim/sim_frame.h"
+#include "sim/sim_request.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -350,23 +351,24 @@ private:
     void handle(const tarvok::sim::ReceivedFrame& f)
     {
         ++polls_;
-        const auto& b = f.body;
-        if (!f.crcOk) {
-            logLine("request bad-crc length=%zu ignored", b.size());
+        using Kind = tarvok::sim::Request::Kind;
+        const tarvok::sim::Request r = tarvok::sim::decodeRequest(f, Plant::AreaSize);
+        if (r.kind == Kind::BadCrc) {
+            logLine("request bad-crc length=%zu ignored", r.length);
             return;
         }
-        if (b.size() < 6) {
-            logLine("request short length=%zu ignored", b.size());
+        if (r.kind == Kind::Short) {
+            logLine("request short length=%zu ignored", r.length);
             return;
         }
-        const int dest = b[0], src = b[1], func = b[2], start = b[3] | (b[4] << 8), count = b[5];
-        if (dest != 1) {
+        const int dest = r.dest, src = r.src, start = r.start, count = r.count;
+        if (r.kind == Kind::OtherAddress) {
             logLine("request for address %d ignored", dest);
             return;
         }
         std::vector<std::uint8_t> reply{static_cast<std::uint8_t>(src),
                                         static_cast<std::uint8_t>(dest)};
-        if (func == 1 && b.size() == 6 && start + count <= Plant::AreaSize) {
+        if (r.kind == Kind::Read) {
             logLine("request read start=%d count=%d", start, count);
             if (silentNow()) {
                 logLine("silent");
@@ -380,21 +382,21 @@ private:
             const auto& area = plant_.area();
             reply.insert(reply.end(), area.begin() + start, area.begin() + start + count);
             send(reply, "read");
-        } else if (func == 2 && b.size() == 6u + count && start + count <= Plant::AreaSize) {
+        } else if (r.kind == Kind::Write) {
             logLine("request write start=%d count=%d data=%s", start, count,
-                    hex(b.data() + 6, count).c_str());
+                    hex(r.data.data(), count).c_str());
             if (silentNow()) {
                 logLine("silent");
                 return;
             }
             if (opt_.writeResult == 0)
-                plant_.write(start, b.data() + 6, count);
+                plant_.write(start, r.data.data(), count);
             reply.push_back(0x82);
             reply.push_back(static_cast<std::uint8_t>(opt_.writeResult));
             send(reply, "write");
         } else {
-            logLine("request function=%d start=%d count=%d length=%zu ignored", func, start, count,
-                    b.size());
+            logLine("request function=%d start=%d count=%d length=%zu ignored", r.func, start,
+                    count, r.length);
         }
     }
 
