@@ -1,0 +1,649 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "app/main_form.h"
+#include "archive/archive_recorder.h"
+#include "archive/history_chart.h"
+#include "archive/history_data.h"
+#include "archive/history_form.h"
+#include "tables/dbf_table.h"
+#include "widgets/date_edit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace tarvok;
+using archive::HistoryChart;
+using archive::THistoryForm;
+
+namespace {
+
+const QDate Day(2012, 5, 3);
+const QString DayFile = QStringLiteral("arh_2012_05_03.dbf");
+const QString Nbsp(QChar(0x00A0));
+
+// Answers every message box with OK and remembers it; remembers every
+// please-wait window shown and whether it is gone.
+class Watcher : public QObject {
+public:
+    struct Box {
+        QString caption;
+        QString text;
+    };
+    QList<Box> boxes;
+    QStringList waitCaptions;
+    QList<QPointer<QWidget>> waitWindows;
+
+    Watcher() { qApp->installEventFilter(this); }
+    ~Watcher() override { qApp->removeEventFilter(this); }
+
+    bool waitWindowsGone() const
+    {
+        for (const QPointer<QWidget>& w : waitWindows)
+            if (w && w->isVisible())
+                return false;
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            boxes.append({box->windowTitle(), box->text()});
+            QMetaObject::invokeMethod(
+                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+        } else if (watched->objectName() == QStringLiteral("DeskForm")) {
+            auto* w = static_cast<QWidget*>(watched);
+            waitWindows.append(w);
+            if (auto* panel = w->findChild<QLabel*>(QStringLiteral("Panel1")))
+                waitCaptions.append(panel->text());
+        }
+        return false;
+    }
+};
+
+// Setpoint, corrected setpoint and weight of doser k in record r.
+double setpointOf(int k, int r)
+{
+    return 1000.0 * k + r;
+}
+double correctedOf(int k, int r)
+{
+    return 1000.0 * k + 100 + r;
+}
+double weightOf(int k, int r)
+{
+    return -10.0 * k + r;
+}
+
+QString timeOf(int r)
+{
+    return QStringLiteral("10:%1:%2")
+        .arg(r / 60, 2, 10, QLatin1Char('0'))
+        .arg(r % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class HistoryFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensEmptyUntilADoserIsChosen();
+    void textsComeFromTheChosenLanguage();
+    void dayWithoutFileGivesTheMessageAndAnEmptyChart();
+    void loadedDayBehindTheWaitWindow();
+    void damagedFileClosesTheWaitWindow();
+    void entriesWithoutArchiveFieldsShowNoSeries();
+    void readOut_data();
+    void readOut();
+    void readOutFollowsTheMouse();
+    void zoomButtonsAndReset();
+    void mouseZoomAndReset();
+    void printsLandscapeAndRestoresOrientation_data();
+    void printsLandscapeAndRestoresOrientation();
+    void failedPrintJobIsReported();
+    void printsADayWithoutTheWindow_data();
+    void printsADayWithoutTheWindow();
+
+private:
+    void createMainWindow();
+    void writeDay(const QString& name, int records);
+    THistoryForm* open();
+    void choose(THistoryForm* f, const QDate& date, int entry);
+    template <typename T> T* find(THistoryForm* f, const char* name)
+    {
+        T* w = f->findChild<T*>(QString::fromUtf8(name));
+        if (!w)
+            qWarning("no %s", name);
+        return w;
+    }
+
+    std::unique_ptr<QTemporaryDir> configDir;
+    std::unique_ptr<QTemporaryDir> workDir;
+    QString savedCwd;
+    std::unique_ptr<app::TDM> dm;
+    std::unique_ptr<app::TMainFormAlb> form;
+    std::unique_ptr<Watcher> watcher;
+};
+
+void HistoryFormTest::init()
+{
+    configDir = std::make_unique<QTemporaryDir>();
+    workDir = std::make_unique<QTemporaryDir>();
+    savedCwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir->path()));
+    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    watcher = std::make_unique<Watcher>();
+}
+
+// The main window reads the settings and the language at its creation.
+void HistoryFormTest::createMainWindow()
+{
+    dm = std::make_unique<app::TDM>();
+    form = std::make_unique<app::TMainFormAlb>(*dm, [](const QString&) {});
+    form->registerWorkstationWindows();
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void HistoryFormTest::cleanup()
+{
+    watcher.reset();
+    if (form)
+        form->close();
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dm.reset();
+    QDir::setCurrent(savedCwd);
+    qunsetenv("TARVOK_INI");
+}
+
+void HistoryFormTest::writeDay(const QString& name, int records)
+{
+    tables::DbfTable t;
+    t.setPath(workDir->filePath(name));
+    QVERIFY(!t.create(archive::ArchiveRecorder::fields()));
+    QVERIFY(!t.open());
+    for (int r = 0; r < records; ++r) {
+        t.beginRecord();
+        QVERIFY(!t.setText(u"TIME", timeOf(r)));
+        QVERIFY(!t.setDate(u"DAT", Day));
+        for (int k = 1; k <= 6; ++k) {
+            const auto fields = archive::historyFields(k);
+            QVERIFY(!t.setInteger(fields->setpoint, std::int64_t(setpointOf(k, r))));
+            QVERIFY(!t.setInteger(fields->corrected, std::int64_t(correctedOf(k, r))));
+            QVERIFY(!t.setInteger(fields->weight, std::int64_t(weightOf(k, r))));
+        }
+        QVERIFY(!t.post());
+    }
+    t.close();
+}
+
+THistoryForm* HistoryFormTest::open()
+{
+    if (!form)
+        createMainWindow();
+    form->runCommand(app::Command::History);
+    const auto windows = form->mdiArea()->subWindowList();
+    if (windows.size() != 1)
+        return nullptr;
+    auto* f = qobject_cast<THistoryForm*>(windows.first()->widget());
+    if (f)
+        QCoreApplication::processEvents();
+    return f;
+}
+
+void HistoryFormTest::choose(THistoryForm* f, const QDate& date, int entry)
+{
+    find<widgets::DateEdit>(f, "DateEdit1")->setDate(date);
+    find<QComboBox>(f, "ComboBox1")->setCurrentIndex(entry);
+    QCoreApplication::processEvents();
+}
+
+void HistoryFormTest::opensEmptyUntilADoserIsChosen()
+{
+    writeDay(DayFile, 3);
+    createMainWindow();
+    // Toolbar button, menu item and F3 all open a fresh history window.
+    form->findChild<QToolButton*>(QStringLiteral("btnHistory"))->click();
+    QPointer<THistoryForm> first = qobject_cast<THistoryForm*>(
+        form->mdiArea()->subWindowList().value(0) ? form->mdiArea()->subWindowList()[0]->widget()
+                                                  : nullptr);
+    QVERIFY(first);
+    QAction* item = form->findChild<QAction*>(QStringLiteral("mnuHistory"));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F3));
+    item->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    QVERIFY(f->isMaximized() || f->parentWidget()->isMaximized());
+
+    QCOMPARE(f->windowTitle(), QStringLiteral("История"));
+    QCOMPARE(find<QLabel>(f, "labName")->text(), QStringLiteral("История за"));
+    QCOMPARE(find<QLabel>(f, "labDozator")->text(), QStringLiteral("Насос"));
+    auto* list = find<QComboBox>(f, "ComboBox1");
+    QCOMPARE(list->count(), 13);
+    QCOMPARE(list->itemText(0), QStringLiteral("Насос 1"));
+    QCOMPARE(list->itemText(12), QStringLiteral("Насос 13"));
+    QCOMPARE(list->maxVisibleItems(), 16);
+    QCOMPARE(list->currentIndex(), -1);
+    QCOMPARE(find<widgets::DateEdit>(f, "DateEdit1")->date(), QDate::currentDate());
+    QCOMPARE(find<QLabel>(f, "labTime")->text(), QStringLiteral("Время: 00:00:00"));
+    QCOMPARE(find<QLabel>(f, "labVes")->text(), QStringLiteral("Ток: 0 А"));
+    for (const char* name : {"btnPrint", "btnClose", "btnZoomIn", "btnZoomOut", "btnReset"})
+        QVERIFY2(find<QPushButton>(f, name), name);
+    HistoryChart* chart = find<HistoryChart>(f, "DBChart1");
+    QCOMPARE(chart, f->chart());
+    QCOMPARE(chart->bottomAxisTitle(), QStringLiteral("Время"));
+    QCOMPARE(chart->leftAxisTitle(), QStringLiteral("Ток, А"));
+    QCOMPARE(chart->seriesTitle(0), QStringLiteral("Заданный ток"));
+    QCOMPARE(chart->seriesTitle(1), QStringLiteral("Скор. задание"));
+    QCOMPARE(chart->seriesTitle(2), QStringLiteral("Текущий ток"));
+
+    // A date with a file but no doser: nothing loads, nothing is said.
+    find<widgets::DateEdit>(f, "DateEdit1")->setDate(Day);
+    QCoreApplication::processEvents();
+    QCOMPARE(chart->seriesShown(), 0);
+    QVERIFY(chart->title().isEmpty());
+    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->waitCaptions.isEmpty());
+    QVERIFY(!f->day());
+
+    // Closing empties the window and frees it.
+    QPointer<THistoryForm> guard(f);
+    find<QPushButton>(f, "btnClose")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard);
+    QVERIFY(form->mdiArea()->subWindowList().isEmpty());
+}
+
+void HistoryFormTest::textsComeFromTheChosenLanguage()
+{
+    const QString source = qEnvironmentVariable("TARVOK_SOURCE_DIR");
+    QVERIFY(!source.isEmpty());
+    QVERIFY(QFile::copy(source + QStringLiteral("/lang/English.ini"),
+                        workDir->filePath(QStringLiteral("English.ini"))));
+    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Data]\nLanguage=English.ini\n");
+    ini.close();
+
+    THistoryForm* f = open();
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), QStringLiteral("History"));
+    QCOMPARE(find<QComboBox>(f, "ComboBox1")->itemText(12), QStringLiteral("Pump 13"));
+    QCOMPARE(find<QLabel>(f, "labTime")->text(), QStringLiteral("Time: 00:00:00"));
+    QCOMPARE(find<QLabel>(f, "labVes")->text(), QStringLiteral("Current: 0 A"));
+    QCOMPARE(f->chart()->leftAxisTitle(), QStringLiteral("Current, A"));
+    QCOMPARE(f->chart()->seriesTitle(1), QStringLiteral("Corrected setpoint"));
+
+    // The missing-day message takes its word and caption from section Main.
+    choose(f, Day, 0);
+    QCOMPARE(watcher->boxes.size(), 1);
+    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Error"));
+    QCOMPARE(watcher->boxes[0].text, QStringLiteral("History for 03.05.2012 not found"));
+}
+
+void HistoryFormTest::dayWithoutFileGivesTheMessageAndAnEmptyChart()
+{
+    writeDay(DayFile, 3);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    QCOMPARE(f->chart()->seriesShown(), 3);
+
+    choose(f, Day.addDays(1), 0);
+    QCOMPARE(watcher->boxes.size(), 1);
+    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(watcher->boxes[0].text, QStringLiteral("История за 04.05.2012 отсутствует"));
+    // The earlier day is gone with its title; no wait window for a missing day.
+    QCOMPARE(f->chart()->seriesShown(), 0);
+    QVERIFY(f->chart()->title().isEmpty());
+    QVERIFY(!f->day());
+    QCOMPARE(watcher->waitCaptions.size(), 1);
+}
+
+void HistoryFormTest::loadedDayBehindTheWaitWindow()
+{
+    writeDay(DayFile, 5);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 1);
+
+    QCOMPARE(watcher->waitCaptions, QStringList{QStringLiteral("Подождите пожалуйста...")});
+    QVERIFY(watcher->waitWindowsGone());
+    QVERIFY(watcher->boxes.isEmpty());
+
+    HistoryChart* chart = f->chart();
+    QCOMPARE(chart->title(), QStringLiteral("Насос 2\n03.05.2012"));
+    QCOMPARE(chart->seriesShown(), 3);
+    for (int s = 0; s < 3; ++s)
+        QCOMPARE(chart->pointCount(s), std::size_t{5});
+    QVERIFY(f->day());
+    QCOMPARE(f->day()->setpoint()[4], setpointOf(2, 4));
+    QCOMPARE(f->day()->corrected()[4], correctedOf(2, 4));
+    QCOMPARE(f->day()->weight()[4], weightOf(2, 4));
+    QCOMPARE(chart->pointLabel(4), timeOf(4));
+    QVERIFY(chart->pointLabel(5).isEmpty());
+
+    // The whole day is in view: every record, every value.
+    const HistoryChart::Range x = chart->horizontalRange();
+    const HistoryChart::Range y = chart->verticalRange();
+    QVERIFY(x.lower <= 0 && x.upper >= 4);
+    QVERIFY(y.lower <= weightOf(2, 0) && y.upper >= correctedOf(2, 4));
+}
+
+void HistoryFormTest::damagedFileClosesTheWaitWindow()
+{
+    QFile junk(workDir->filePath(DayFile));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(200, 'x'));
+    junk.close();
+
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    QCOMPARE(watcher->waitCaptions.size(), 1);
+    QVERIFY(watcher->waitWindowsGone());
+    QCOMPARE(watcher->boxes.size(), 1);
+    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(!watcher->boxes[0].text.isEmpty());
+    QCOMPARE(f->chart()->seriesShown(), 0);
+    QVERIFY(!f->day());
+}
+
+void HistoryFormTest::entriesWithoutArchiveFieldsShowNoSeries()
+{
+    writeDay(DayFile, 4);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    for (int entry : {6, 12}) {
+        choose(f, Day, 0);
+        QCOMPARE(f->chart()->seriesShown(), 3);
+        choose(f, Day, entry);
+        QCOMPARE(f->chart()->seriesShown(), 0);
+        QCOMPARE(f->chart()->title(), QStringLiteral("Насос %1\n03.05.2012").arg(entry + 1));
+        QVERIFY(f->chart()->pointLabel(0).isEmpty());
+    }
+    QVERIFY(watcher->boxes.isEmpty());
+}
+
+void HistoryFormTest::readOut_data()
+{
+    QTest::addColumn<double>("x"); // horizontal value under the cursor
+    QTest::addColumn<QString>("time");
+    // 10 records, viewed so that a pixel is half a record: odd pixels are halves.
+    QTest::newRow("on a record") << 3.0 << timeOf(3);
+    QTest::newRow("first record") << 0.0 << timeOf(0);
+    QTest::newRow("half down to even") << 2.5 << timeOf(2);
+    QTest::newRow("half up to even") << 3.5 << timeOf(4);
+    QTest::newRow("right of the last point") << 12.0 << QString();
+}
+
+void HistoryFormTest::readOut()
+{
+    QFETCH(double, x);
+    QFETCH(QString, time);
+    writeDay(DayFile, 10);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    HistoryChart* chart = f->chart();
+    const QRect plot = chart->plotRect();
+    QVERIFY(plot.width() > 60 && plot.height() > 120);
+    // Half a record and one unit of value per pixel; 1234.5 is 100 pixels
+    // above the bottom.
+    chart->setRanges({0, plot.width() / 2.0}, {1134.5, 1134.5 + plot.height()});
+    const QPoint pos(plot.left() + qRound(2 * x), plot.bottom() - 100);
+    QCOMPARE(chart->valuesAt(pos), QPointF(x, 1234.5));
+
+    f->DBChart1MouseMove(pos);
+    QCOMPARE(find<QLabel>(f, "labTime")->text(), QStringLiteral("Время: ") + time);
+    QCOMPARE(find<QLabel>(f, "labVes")->text(),
+             QStringLiteral("Ток: 1") + Nbsp + QStringLiteral("234,5 А"));
+}
+
+void HistoryFormTest::readOutFollowsTheMouse()
+{
+    writeDay(DayFile, 10);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    HistoryChart* chart = f->chart();
+    auto* labTime = find<QLabel>(f, "labTime");
+    auto* labVes = find<QLabel>(f, "labVes");
+    const QString timeBefore = labTime->text();
+    const QString vesBefore = labVes->text();
+
+    // Outside the plotting rectangle (the title row) and left of record 0:
+    // nothing changes.
+    const QRect plot = chart->plotRect();
+    f->DBChart1MouseMove(QPoint(plot.center().x(), plot.top() - 5));
+    chart->setRanges({-5, 5}, {0, 10});
+    f->DBChart1MouseMove(chart->positionOf(-3, 5).toPoint());
+    QCOMPARE(labTime->text(), timeBefore);
+    QCOMPARE(labVes->text(), vesBefore);
+
+    // A real mouse move over record 7 reaches the read-out.
+    chart->setRanges({0, 9}, {0, 10});
+    const QPoint onSeven = chart->positionOf(7, 5).toPoint();
+    QTest::mouseMove(chart->plotArea(), chart->plotArea()->mapFrom(chart, onSeven));
+    QTRY_COMPARE(labTime->text(), QStringLiteral("Время: ") + timeOf(7));
+    QVERIFY(labVes->text().startsWith(QStringLiteral("Ток: ")));
+}
+
+void HistoryFormTest::zoomButtonsAndReset()
+{
+    writeDay(DayFile, 50);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 2);
+    HistoryChart* chart = f->chart();
+    const HistoryChart::Range x0 = chart->horizontalRange();
+    const HistoryChart::Range y0 = chart->verticalRange();
+
+    find<QPushButton>(f, "btnZoomIn")->click();
+    const double dx = (x0.upper - x0.lower) * 0.1;
+    const double dy = (y0.upper - y0.lower) * 0.1;
+    QCOMPARE(chart->horizontalRange().lower, x0.lower + dx);
+    QCOMPARE(chart->horizontalRange().upper, x0.upper - dx);
+    QCOMPARE(chart->verticalRange().lower, y0.lower + dy);
+    find<QPushButton>(f, "btnZoomIn")->click();
+    QVERIFY(chart->horizontalRange().upper - chart->horizontalRange().lower <
+            (x0.upper - x0.lower) * 0.65);
+
+    find<QPushButton>(f, "btnReset")->click();
+    QCOMPARE(chart->horizontalRange(), x0);
+    QCOMPARE(chart->verticalRange(), y0);
+
+    find<QPushButton>(f, "btnZoomOut")->click();
+    QCOMPARE(chart->horizontalRange().lower, x0.lower - dx);
+    QCOMPARE(chart->horizontalRange().upper, x0.upper + dx);
+
+    // A new choice shows the whole day again.
+    choose(f, Day, 3);
+    choose(f, Day, 2);
+    QCOMPARE(chart->horizontalRange(), x0);
+    QCOMPARE(chart->verticalRange(), y0);
+}
+
+void HistoryFormTest::mouseZoomAndReset()
+{
+    writeDay(DayFile, 50);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    HistoryChart* chart = f->chart();
+    QWidget* area = chart->plotArea();
+    const HistoryChart::Range x0 = chart->horizontalRange();
+    const HistoryChart::Range y0 = chart->verticalRange();
+
+    // A rubber band from record 10 to record 20 zooms to it.
+    const double yMid = (y0.lower + y0.upper) / 2;
+    const QPoint from = area->mapFrom(chart, chart->positionOf(10, yMid + 200).toPoint());
+    const QPoint to = area->mapFrom(chart, chart->positionOf(20, yMid - 200).toPoint());
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QTest::mouseMove(area, (from + to) / 2);
+    QTest::mouseMove(area, to);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+    QVERIFY(std::abs(chart->horizontalRange().lower - 10) < 0.5);
+    QVERIFY(std::abs(chart->horizontalRange().upper - 20) < 0.5);
+    find<QPushButton>(f, "btnReset")->click();
+    QCOMPARE(chart->horizontalRange(), x0);
+
+    // The wheel zooms in around the cursor: the record under it stays put.
+    const QPointF under = area->mapFrom(chart, chart->positionOf(40, yMid).toPoint());
+    const double before = chart->valuesAt(chart->plotArea()->mapTo(chart, under.toPoint())).x();
+    QWheelEvent wheel(under, area->mapToGlobal(under), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+    const HistoryChart::Range zoomed = chart->horizontalRange();
+    QVERIFY(zoomed.upper - zoomed.lower < x0.upper - x0.lower);
+    QVERIFY(std::abs(chart->valuesAt(chart->plotArea()->mapTo(chart, under.toPoint())).x() -
+                     before) < 0.5);
+    find<QPushButton>(f, "btnReset")->click();
+    QCOMPARE(chart->horizontalRange(), x0);
+    QCOMPARE(chart->verticalRange(), y0);
+}
+
+void HistoryFormTest::printsLandscapeAndRestoresOrientation_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("portrait printer") << int(QPageLayout::Portrait);
+    QTest::newRow("landscape printer") << int(QPageLayout::Landscape);
+}
+
+void HistoryFormTest::printsLandscapeAndRestoresOrientation()
+{
+    QFETCH(int, orientation);
+    writeDay(DayFile, 30);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString pdf = workDir->filePath(QStringLiteral("chart.pdf"));
+    printer.setOutputFileName(pdf);
+    printer.setPageOrientation(QPageLayout::Orientation(orientation));
+
+    const int resolution = printer.resolution();
+    QVERIFY(f->printChart(printer));
+    QCOMPARE(int(printer.pageLayout().orientation()), orientation);
+    QCOMPARE(printer.resolution(), resolution);
+    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    // One page, wider than high.
+    const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"));
+    const auto m = box.match(QString::fromLatin1(bytes));
+    QVERIFY(m.hasMatch());
+    QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                 bytes.count("/Type /Page "),
+             1);
+}
+
+void HistoryFormTest::failedPrintJobIsReported()
+{
+    writeDay(DayFile, 3);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(workDir->filePath(QStringLiteral("no/such/dir/chart.pdf")));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QVERIFY(!f->printChart(printer));
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(watcher->boxes.size(), 1);
+    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+}
+
+void HistoryFormTest::printsADayWithoutTheWindow_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<int>("doser");
+    QTest::addColumn<QString>("failure"); // empty: printed; "*": any message
+    QTest::newRow("a doser's day") << Day << 2 << QString();
+    QTest::newRow("an entry without fields") << Day << 9 << QString();
+    QTest::newRow("a day without file")
+        << Day.addDays(1) << 1 << QStringLiteral("История за 04.05.2012 отсутствует");
+    QTest::newRow("a damaged day") << Day.addDays(2) << 1 << QStringLiteral("*");
+}
+
+void HistoryFormTest::printsADayWithoutTheWindow()
+{
+    QFETCH(QDate, date);
+    QFETCH(int, doser);
+    QFETCH(QString, failure);
+    writeDay(DayFile, 20);
+    QFile junk(workDir->filePath(QStringLiteral("arh_2012_05_05.dbf")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(100, '\0'));
+    junk.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = workDir->filePath(QStringLiteral("day.pdf"));
+    printer.setOutputFileName(pdf);
+    const std::optional<QString> result =
+        archive::printHistoryDay(printer, workDir->path(), date, doser, {}, {});
+    if (failure.isEmpty()) {
+        QVERIFY2(!result, qPrintable(result.value_or(QString())));
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("%PDF"));
+    } else {
+        QVERIFY(result);
+        if (failure != QStringLiteral("*"))
+            QCOMPARE(*result, failure);
+        QVERIFY(!result->isEmpty());
+    }
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QVERIFY(watcher->boxes.isEmpty());
+}
+
+int main(int argc, char* argv[])
+{
+    // QLocale::system() reads these once, on first use: Russian dates
+    // (03.05.2012) and separators (1 234,5).
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    qputenv("LANG", "ru_RU.UTF-8");
+    QApplication app(argc, argv);
+    HistoryFormTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "history_form_test.moc"
