@@ -20,7 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,6 +63,16 @@ std::vector<Key> keysOf(const QString& path)
             keys.push_back({section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
     return keys;
+}
+
+bool isUtf8File(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(f.readAll());
+    return !text.isEmpty() && !utf8.hasError();
 }
 
 QString shippedFile(const QString& name)
@@ -298,6 +308,7 @@ void LanguagesTest::initTestCase()
 {
     reference = keysOf(shippedFile(QStringLiteral("Russian.ini")));
     QVERIFY2(!reference.empty(), "lang/Russian.ini is missing or empty");
+    QVERIFY(isUtf8File(shippedFile(QStringLiteral("Russian.ini"))));
 }
 
 void LanguagesTest::init()
@@ -385,6 +396,8 @@ void LanguagesTest::everyKeyOfTheReferenceIsPresent()
     QFETCH(QStringList, sameAsReference);
     const QString path = shippedFile(file);
     QVERIFY2(QFile::exists(path), qPrintable(path));
+    // One stray byte and the whole file is read as code page 1251.
+    QVERIFY(isUtf8File(path));
     // Read the way the program reads it: a key it cannot find is missing,
     // whatever the file seems to hold.
     const platform::ProfileFile profile(path);
