@@ -20,6 +20,9 @@ scripts/setup.sh
 # The print test prints through CUPS into a cups-pdf queue.
 scripts/cups_pdf_queue.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)")
+# Every outside input under libFuzzer for a short while, so a regression in a
+# reader shows here (build-fuzz/, clang).
+scripts/fuzz.sh 15
 
 if ((sanitize)); then
   flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
