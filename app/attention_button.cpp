@@ -8,8 +8,7 @@
 
 namespace tarvok::app {
 
-AttentionButton::AttentionButton(QWidget* parent)
-    : QLabel(parent)
+AttentionButton::AttentionButton(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("btnAttention"));
     setFixedWidth(81);
