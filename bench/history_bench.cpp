@@ -31,9 +31,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace tarvok;
 
@@ -108,25 +111,53 @@ struct Window {
 };
 
 // Reference: the same file, the same four fields, the table engine alone.
+bool readWithEngineAlone(const QString& path)
+{
+    tables::DbfTable t;
+    t.setPath(path);
+    if (t.open(tables::OpenMode::Read))
+        return false;
+    double sum = 0;
+    std::size_t bytes = 0;
+    for (bool more = t.first(); more; more = t.next()) {
+        sum += static_cast<double>(t.integer(2).value_or(0) + t.integer(3).value_or(0) +
+                                   t.integer(4).value_or(0));
+        bytes += static_cast<std::size_t>(t.rawField(0).size());
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(bytes);
+    return true;
+}
+
+// The reference once more, best of five, for the labels beside each figure.
+std::string withReference(const char* goal)
+{
+    static const double referenceMs = [] {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!readWithEngineAlone(fullDay()))
+                return -1.0;
+            const std::chrono::duration<double, std::milli> took =
+                std::chrono::steady_clock::now() - start;
+            best = std::min(best, took.count());
+        }
+        return best;
+    }();
+    char text[160];
+    std::snprintf(text, sizeof text, "%s; same run, table engine alone: %.1f ms", goal,
+                  referenceMs);
+    return text;
+}
+
 void BM_ReferenceTableRead(benchmark::State& state)
 {
     const QString path = fullDay();
     for (auto _ : state) {
-        tables::DbfTable t;
-        t.setPath(path);
-        if (t.open(tables::OpenMode::Read)) {
+        if (!readWithEngineAlone(path)) {
             state.SkipWithError("cannot open the day");
             return;
         }
-        double sum = 0;
-        std::size_t bytes = 0;
-        for (bool more = t.first(); more; more = t.next()) {
-            sum += static_cast<double>(t.integer(2).value_or(0) + t.integer(3).value_or(0) +
-                                       t.integer(4).value_or(0));
-            bytes += static_cast<std::size_t>(t.rawField(0).size());
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(bytes);
     }
     state.SetLabel("reference: table engine alone, 170,000 records");
 }
@@ -164,7 +195,7 @@ void BM_ChooseDayUntilPainted(benchmark::State& state)
     }
     if (w.form.chart()->pointCount(0) != DayRecords)
         state.SkipWithError("the day was not shown");
-    state.SetLabel("goal < 300 ms");
+    state.SetLabel(withReference("goal < 300 ms"));
 }
 BENCHMARK(BM_ChooseDayUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -184,7 +215,7 @@ void BM_ZoomStepUntilPainted(benchmark::State& state)
         w.form.btnZoomInClick();
         w.form.chart()->plotArea()->repaint();
     }
-    state.SetLabel("goal < 30 ms");
+    state.SetLabel(withReference("goal < 30 ms"));
 }
 BENCHMARK(BM_ZoomStepUntilPainted)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +232,7 @@ void BM_ResetUntilPainted(benchmark::State& state)
         w.form.btnResetClick();
         w.form.chart()->plotArea()->repaint();
     }
-    state.SetLabel("goal < 30 ms");
+    state.SetLabel(withReference("goal < 30 ms"));
 }
 BENCHMARK(BM_ResetUntilPainted)->Unit(benchmark::kMillisecond);
 
@@ -232,7 +263,7 @@ void BM_ReadOutUpdate(benchmark::State& state)
         labVes->repaint();
         x = (x + 37) % plot.width();
     }
-    state.SetLabel("goal < 1 ms");
+    state.SetLabel(withReference("goal < 1 ms"));
 }
 BENCHMARK(BM_ReadOutUpdate)->Unit(benchmark::kMicrosecond);
 
