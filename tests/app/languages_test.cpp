@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,16 @@ std::vector<Key> keysOf(const QString& path)
             keys.push_back({section, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
     }
     return keys;
+}
+
+// The %1, %2 ... of a text, in order.
+QStringList placeholders(const QString& text)
+{
+    QStringList found;
+    static const QRegularExpression marker(QStringLiteral("%[0-9]+"));
+    for (auto it = marker.globalMatch(text); it.hasNext();)
+        found.append(it.next().captured());
+    return found;
 }
 
 bool isUtf8File(const QString& path)
@@ -243,11 +254,13 @@ bool hasRussianOnlyLetter(const QString& s)
 const QStringList& sameInUkrainian()
 {
     static const QStringList same{
-        QStringLiteral("COM-порт"),    QStringLiteral("Мнемосхема"), QStringLiteral("Протокол"),
-        QStringLiteral("Рапорт"),      QStringLiteral("Рапорт за"),  QStringLiteral("Насос"),
-        QStringLiteral("Дозатор"),     QStringLiteral("Дата"),       QStringLiteral("Дата:"),
-        QStringLiteral("до"),          QStringLiteral("А"),          QStringLiteral("1 - Кокс"),
-        QStringLiteral("5 - Кварцит"),
+        QStringLiteral("COM-порт"),    QStringLiteral("Мнемосхема"),
+        QStringLiteral("Протокол"),    QStringLiteral("Рапорт"),
+        QStringLiteral("Рапорт за"),   QStringLiteral("Насос"),
+        QStringLiteral("Дозатор"),     QStringLiteral("Дата"),
+        QStringLiteral("Дата:"),       QStringLiteral("до"),
+        QStringLiteral("А"),           QStringLiteral("1 - Кокс"),
+        QStringLiteral("5 - Кварцит"), QStringLiteral("не записано: %1"),
     };
     return same;
 }
@@ -405,6 +418,7 @@ void LanguagesTest::everyKeyOfTheReferenceIsPresent()
     QStringList missing;
     QStringList empty;
     QStringList untranslated;
+    QStringList wrongPlaceholders; // the program fills %1 with a number
     for (const Key& k : reference) {
         const QString value = profile.value(k.section, k.name, absent);
         const QString name = k.section + u'/' + k.name;
@@ -414,9 +428,13 @@ void LanguagesTest::everyKeyOfTheReferenceIsPresent()
             empty.append(name);
         else if (!value.isEmpty() && value == k.value && !sameAsReference.contains(value))
             untranslated.append(name);
+        if (value != absent && placeholders(value) != placeholders(k.value))
+            wrongPlaceholders.append(name);
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing: ") + missing.join(u' ')));
     QVERIFY2(empty.isEmpty(), qPrintable(QStringLiteral("left empty: ") + empty.join(u' ')));
+    QVERIFY2(wrongPlaceholders.isEmpty(),
+             qPrintable(QStringLiteral("placeholders differ: ") + wrongPlaceholders.join(u' ')));
     QVERIFY2(untranslated.isEmpty(),
              qPrintable(QStringLiteral("the Russian text kept: ") + untranslated.join(u' ')));
 
