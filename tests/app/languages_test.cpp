@@ -302,6 +302,7 @@ private slots:
     void everyKeyOfTheReferenceIsPresent_data();
     void everyKeyOfTheReferenceIsPresent();
     void referenceFileHoldsTheBuiltInTexts();
+    void everyShownTextHasItsKeyInTheReference();
     void windowsShowNoBuiltInRussian_data();
     void windowsShowNoBuiltInRussian();
     void fileNameWithAmpersand();
@@ -484,6 +485,35 @@ void LanguagesTest::referenceFileHoldsTheBuiltInTexts()
                  qPrintable(builtIn[i].where + QStringLiteral(": built in \"") + builtIn[i].text +
                             QStringLiteral("\", file \"") + withFile[i].text + u'"'));
     }
+}
+
+void LanguagesTest::everyShownTextHasItsKeyInTheReference()
+{
+    // A file with every key of the reference, each value a Latin marker
+    // (placeholders kept): a Russian text still shown is one whose key the
+    // reference lacks, so no translation could ever replace it.
+    QFile marked(station->workPath(QStringLiteral("Marked.ini")));
+    QVERIFY(marked.open(QIODevice::WriteOnly));
+    QString section;
+    for (const Key& k : reference) {
+        if (k.section != section) {
+            section = k.section;
+            marked.write((u'[' + section + QStringLiteral("]\n")).toUtf8());
+        }
+        const QString value = QStringLiteral("<%1/%2>").arg(k.section, k.name) + u' ' +
+                              placeholders(k.value).join(u' ');
+        marked.write((k.name + u'=' + value + u'\n').toUtf8());
+    }
+    marked.close();
+
+    start(QStringLiteral("Marked.ini"));
+    QStringList covered;
+    QStringList russian;
+    for (const Shown& s : textsOfEveryWindow(&covered))
+        if (!s.fixed && hasCyrillic(s.text))
+            russian.append(s.where + QStringLiteral(": ") + s.text);
+    QVERIFY2(russian.isEmpty(), qPrintable(QStringLiteral("no key in Russian.ini:\n  ") +
+                                           russian.join(QStringLiteral("\n  "))));
 }
 
 void LanguagesTest::windowsShowNoBuiltInRussian_data()
