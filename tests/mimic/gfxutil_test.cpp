@@ -27,6 +27,7 @@ Color colourOf(char c)
     case 'G': return rgb(0x00, 0xFF, 0x00);
     case 'B': return rgb(0x00, 0x00, 0xFF);
     case 'F': return rgb(0xDF, 0xDF, 0xDE); // the button face system colour
+    case 'K': return rgb(0x00, 0x00, 0x00);
     default: return rgb(0x40, 0x40, 0x40);  // '.': the target's own pixels
     }
 }
@@ -86,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"TROF....", "GTBF....", "........", "........"}},
         KeyedCase{"OpaqueSourceRectangle", ColorNone, 2, 1, 0, 0, {1, 0, 3, 2},
                   {"........", "..RO....", "..TB....", "........"}},
+        // Without a transparent colour the rectangle is not cut at the edge:
+        // what lies past it is drawn black.
+        KeyedCase{"OpaqueSourcePastEdgeIsBlack", ColorNone, 0, 0, 0, 0, {2, 0, 6, 2},
+                  {"OFKK....", "BFKK....", "........", "........"}},
         KeyedCase{"TealKeepsTarget", Teal, 1, 1, 0, 0, {},
                   {"........", "..ROF...", ".G.BF...", "........"}},
         KeyedCase{"TealWidthWithoutHeightIsNatural", Teal, 0, 0, 8, 0, {},
