@@ -34,6 +34,10 @@ QWidget* openChildWindow(QMdiArea& area, const std::function<QWidget*()>& factor
     window->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = area.addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that goes some other way than closeChildWindowOf (a plain
+    // close of its own, a delete) still takes its frame with it. Queued: when
+    // the frame itself is being destroyed the call is dropped with it.
+    QObject::connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close, Qt::QueuedConnection);
     sub->showMaximized();
     return window;
 }

@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void closeButtonRemovesTheWholeChild_data();
     void closeButtonRemovesTheWholeChild();
+    void aWindowClosingItselfTakesItsFrame();
 
 private:
     std::unique_ptr<testing::Workstation> station;
@@ -109,6 +110,18 @@ void ChildCloseTest::closeButtonRemovesTheWholeChild()
     // And the command opens it again afterwards.
     form->runCommand(command);
     QCOMPARE(area->subWindowList().size(), 1);
+}
+
+void ChildCloseTest::aWindowClosingItselfTakesItsFrame()
+{
+    // Not through the helper: a window that simply closes itself.
+    QPointer<QWidget> child = form->openChild([] { return new QWidget; });
+    QVERIFY(child);
+    QCOMPARE(form->mdiArea()->subWindowList().size(), 1);
+    child->close();
+    QTRY_VERIFY(form->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(child.isNull());
+    QCOMPARE(menuBarChildControls(*form), QStringList{});
 }
 
 QTEST_MAIN(ChildCloseTest)
