@@ -15,7 +15,8 @@ namespace tarvok::app {
 bool closeChildWindows(QMdiArea& area);
 
 // The one-child rule: closes every open child, then opens the window the
-// factory makes, maximised, freed when it is closed. If a child refuses to
+// factory makes, maximised, freed when it is closed; its frame goes with it
+// however it goes (see closeChildWindowOf). If a child refuses to
 // close, or the factory makes nothing, nothing is opened (never two
 // children) and nullptr is returned.
 QWidget* openChildWindow(QMdiArea& area, const std::function<QWidget*()>& factory);
