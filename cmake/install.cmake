@@ -3,8 +3,9 @@
 
 # cmake --install and the Debian package (cpack -G DEB).
 include(GNUInstallDirs)
-set(TARVOK_LIBEXEC ${CMAKE_INSTALL_FULL_LIBEXECDIR}/tarvok)
-set(TARVOK_LANG_DIR ${CMAKE_INSTALL_FULL_DATADIR}/tarvok/lang)
+# Relative to the prefix: CPack installs under /usr whatever CMAKE_INSTALL_PREFIX says.
+set(TARVOK_LIBEXEC_REL ${CMAKE_INSTALL_LIBEXECDIR}/tarvok)
+set(TARVOK_LANG_REL ${CMAKE_INSTALL_DATADIR}/tarvok/lang)
 
 # The workstation itself sits behind a launcher that chooses its data folder.
 install(TARGETS tarvok RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/tarvok)
@@ -34,6 +35,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 records the event journal, the dosing protocol and a trend archive in daily dBASE files,\n\
 and shows and prints journals, protocols, shift reports and trends.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The build keeps its debug information; the operator's station does not need it.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
