@@ -16,6 +16,7 @@ PACKAGES=(
   libqcustomplot-dev libqcustomplot2.1-qt6
   cups printer-driver-cups-pdf
   clang libfuzzer-14-dev
+  dpkg-dev file
 )
 
 missing=()
