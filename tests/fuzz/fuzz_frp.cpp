@@ -58,5 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         reports::paintPage(painter, report.pages.first(), report.pageSizeMm,
                            QRectF(0, 0, image.width(), image.height()));
     }
+    // The font cache is trimmed from the event loop, as in the program.
+    QCoreApplication::processEvents();
     return 0;
 }
