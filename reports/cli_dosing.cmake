@@ -5,4 +5,4 @@
 target_sources(tarvok_report_cli PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cli_protocol.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli_shift.cpp)
-target_link_libraries(tarvok_report_cli PUBLIC tarvok_dosing_views)
+target_link_libraries(tarvok_report_cli PUBLIC tarvok_dosing_shift)

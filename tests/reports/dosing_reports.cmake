@@ -3,7 +3,7 @@
 tarvok_gtest(tarvok_reports_shift_report_layout_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shift_report_layout_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dosing_report_lines.h
-  LIBS tarvok_dosing_views)
+  LIBS tarvok_dosing_shift)
 
 tarvok_gtest(tarvok_reports_dosing_cli_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dosing_cli_test.cpp
