@@ -14,6 +14,8 @@
 #include "app/opt_form.h"
 #include "app/options_apply.h"
 #include "app/status_panel.h"
+#include "dosing/protocol_form.h"
+#include "dosing/rap_dlg_form.h"
 #include "link/link_supervisor.h"
 #include "mimic/mnemo_form.h"
 #include "platform/clock.h"
@@ -602,6 +604,33 @@ void TMainFormAlb::registerWorkstationWindows()
         setChildFactory(Command::TabZad, [this]() -> QWidget* {
             return new tasks::TTableForm(languageFilePath(), *taskTransfer());
         });
+    setChildFactory(Command::Protocol, [this]() -> QWidget* {
+        const MainTexts& t = dm().texts();
+        return new dosing::TProtocolForm(languageFilePath(), dm().ProgramDir(),
+                                         {t.lngAbsent, t.lngError, t.lngPreview},
+                                         dm().timeWindow());
+    });
+    // The report is no child window: the command runs it to the end.
+    setChildFactory(Command::Raport, [this]() -> QWidget* {
+        btnRaportClick();
+        return nullptr;
+    });
+}
+
+void TMainFormAlb::btnRaportClick()
+{
+    if (!closeChildren())
+        return;
+    const MainTexts& t = dm_.texts();
+    dosing::RaportTexts texts;
+    texts.shift = {t.lngRapName,   {t.lngSmena1, t.lngSmena2, t.lngSmena3},
+                   t.lngRapKodm,   t.lngRapRegm,
+                   t.lngRapVVes,   t.lngRapKalosh,
+                   t.lngRegDozAuto, t.lngRegDozHand,
+                   t.lngRegDozAll, t.lngAbsent};
+    texts.lngError = t.lngError;
+    texts.lngPreview = t.lngPreview;
+    dosing::runRaportCommand(this, languageFilePath(), dm_.ProgramDir(), texts, dm_.timeWindow());
 }
 
 } // namespace tarvok::app

@@ -103,6 +103,9 @@ public:
     // the status label shows the result and polling goes on.
     void reopenPort();
     void btnAttentionClick();
+    // The Report command: the shift report's dialog, the report in the
+    // preview, the working table removed afterwards.
+    void btnRaportClick();
 
     // The alarm evaluation of a good read: every changed alarm bit becomes
     // an event on the strip and in the journal.

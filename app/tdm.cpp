@@ -103,4 +103,14 @@ void TDM::Jurnal(const QString& text, int code)
         observer_(text, code);
 }
 
+bool TDM::TabViewFilterRecord(const tables::DbfTable& table) const
+{
+    return dosing::timeAccepted(table, timeWindow_);
+}
+
+bool TDM::RapViewFilterRecord(const tables::DbfTable& table) const
+{
+    return dosing::timeAccepted(table, timeWindow_);
+}
+
 } // namespace tarvok::app

@@ -4,6 +4,7 @@
 
 #include "app/language.h"
 #include "app/settings.h"
+#include "dosing/time_window.h"
 #include "link/controller_image.h"
 #include "link/link_supervisor.h"
 
@@ -124,6 +125,14 @@ public:
     void CompleteDoza();
     void Arhive();
 
+    // The time window of the protocol viewer and the shift report: from-hour,
+    // from-minute, to-hour, to-minute, to-second. Window thread only.
+    dosing::TimeWindow& timeWindow() { return timeWindow_; }
+    // Record filters of the viewer's and the report's tables: TIME within
+    // the window, both ends included.
+    bool TabViewFilterRecord(const tables::DbfTable& table) const;
+    bool RapViewFilterRecord(const tables::DbfTable& table) const;
+
 signals:
     // A journal write failed, or entries were dropped: the text belongs on
     // the event strip, not in the journal. May be emitted on the poll thread.
@@ -145,6 +154,7 @@ private:
     std::unique_ptr<dosing::DoseRecorder> doses_;
     std::unique_ptr<archive::ArchiveRecorder> archive_;
     link::LinkSupervisor supervisor_;
+    dosing::TimeWindow timeWindow_;
     JournalObserver observer_;
 };
 
