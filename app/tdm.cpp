@@ -24,6 +24,8 @@ TDM::~TDM()
     // The thread's follow-up refers to the window and to this module.
     if (link.stopPolling)
         link.stopPolling();
+    // A last try for what a failed write still holds: memory is gone next.
+    retryHeld();
 }
 
 void TDM::setProgramDir(const QString& dir)
@@ -32,10 +34,21 @@ void TDM::setProgramDir(const QString& dir)
     journal_ = std::make_unique<alarms::Journal>(dir, settings_.MaxArhDay, platform::systemClock());
     journal_->setFailureReport([this](const QString& message) { emit journalTrouble(message); });
     auto recordingFailed = [this](const QString& message) { emit recordingTrouble(message); };
-    doses_ = std::make_unique<dosing::DoseRecorder>(dir, settings_.MaxArhDay,
-                                                    platform::systemClock(), recordingFailed);
-    archive_ = std::make_unique<archive::ArchiveRecorder>(dir, settings_.MaxArhDay,
-                                                          platform::systemClock(), recordingFailed);
+    auto recordingResumedAfter = [this](const QString& message) { emit recordingResumed(message); };
+    doses_ = std::make_unique<dosing::DoseRecorder>(
+        dir, settings_.MaxArhDay, platform::systemClock(), recordingFailed, recordingResumedAfter);
+    archive_ = std::make_unique<archive::ArchiveRecorder>(
+        dir, settings_.MaxArhDay, platform::systemClock(), recordingFailed, recordingResumedAfter);
+    setTexts(texts_);
+}
+
+void TDM::setTexts(const MainTexts& texts)
+{
+    texts_ = texts;
+    if (doses_)
+        doses_->setLateTexts(texts.lngDozLate, texts.lngNotWritten);
+    if (archive_)
+        archive_->setLateTexts(texts.lngArhLate, texts.lngNotWritten);
 }
 
 void TDM::enableControllerLink()
@@ -51,8 +64,15 @@ void TDM::enableControllerLink()
     link.portOpen = [&serial] { return serial.PortOpen(); };
     link.closePort = [&serial] { serial.closePort(); };
     link.startPolling = [this, &serial](QObject* context, LinkHooks::FollowUp followUp) {
+        // Whatever a failed write held back gets another try at every step,
+        // after the step's own records, which queue behind it.
+        auto stepThenRetry = [this, followUp = std::move(followUp)](bool open, int error) {
+            if (followUp)
+                followUp(open, error);
+            retryHeld();
+        };
         pollThread_ = std::make_unique<link::TComThread>(serial, settings_.DelayTime, context,
-                                                         std::move(followUp));
+                                                         std::move(stepThenRetry));
         pollThread_->start();
     };
     // The thread object outlives its stop: a task transfer or a port reopen
@@ -86,6 +106,16 @@ void TDM::Arhive()
 {
     if (archive_)
         archive_->Arhive(image_);
+}
+
+void TDM::retryHeld()
+{
+    if (journal_)
+        journal_->flush();
+    if (doses_)
+        doses_->retry();
+    if (archive_)
+        archive_->retry();
 }
 
 void TDM::resetRunState()

@@ -87,7 +87,8 @@ public:
     // Texts of section "Main" as last loaded by TMainFormAlb::LoadLanguage;
     // other windows read messages and shared captions from here.
     const MainTexts& texts() const { return texts_; }
-    void setTexts(const MainTexts& texts) { texts_ = texts; }
+    // Also gives the recorders their texts.
+    void setTexts(const MainTexts& texts);
 
     RunState& runState() { return runState_; }
     // Back to the start of a run: alarm first pass, first-read snapshot flag
@@ -132,6 +133,9 @@ public:
     // the window, both ends included.
     bool TabViewFilterRecord(const tables::DbfTable& table) const;
     bool RapViewFilterRecord(const tables::DbfTable& table) const;
+    // Writes the journal entries and the dose and archive records held back
+    // by a failed write; after every poll step, good or not.
+    void retryHeld();
 
 signals:
     // A journal write failed, or entries were dropped: the text belongs on
@@ -140,6 +144,9 @@ signals:
     // A dose or archive record could not be written (shown once per failure
     // episode). Emitted on the thread that recorded, the window thread.
     void recordingTrouble(const QString& message);
+    // Held records have all been written after such a failure: how many were
+    // written late (and dropped, if any). Window thread.
+    void recordingResumed(const QString& message);
 
 private:
     Settings settings_;
