@@ -40,6 +40,7 @@ add_library(tarvok_app_ui STATIC
 target_link_libraries(tarvok_app_ui PUBLIC
   Qt6::Widgets tarvok_app tarvok_alarms_strip tarvok_alarms_eval tarvok_alarms_attention_ui
   tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link tarvok_app_child_windows
+  tarvok_alarms_jurnal_ui
   tarvok_dosing_ui
   tarvok_platform_jpeg tarvok_warnings)
 # The picture is kept as a JPEG and decoded by libjpeg at run time.

@@ -5,6 +5,7 @@
 #include "alarms/alarm_evaluator.h"
 #include "alarms/attention_form.h"
 #include "alarms/event_strip.h"
+#include "alarms/jurnal_form.h"
 #include "app/about_box.h"
 #include "app/attention_button.h"
 #include "app/child_windows.h"
@@ -604,6 +605,11 @@ void TMainFormAlb::registerWorkstationWindows()
         setChildFactory(Command::TabZad, [this]() -> QWidget* {
             return new tasks::TTableForm(languageFilePath(), *taskTransfer());
         });
+    setChildFactory(Command::Jurnal, [this]() -> QWidget* {
+        const MainTexts& t = dm().texts();
+        return new alarms::TJurnalForm(languageFilePath(), dm().ProgramDir(),
+                                       {t.lngAbsent, t.lngError, t.lngPreview});
+    });
     setChildFactory(Command::Protocol, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();
         return new dosing::TProtocolForm(languageFilePath(), dm().ProgramDir(),
