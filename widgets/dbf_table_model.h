@@ -49,7 +49,9 @@ public:
     void setTable(tables::DbfTable* table);
     tables::DbfTable* table() const { return m_table; }
     // Reads the visible records anew (after the table's filter was switched
-    // or the file changed).
+    // or the file changed). The table keeps the record list of its filter or
+    // order until one of them is set again, so a filtered table that grew
+    // needs refresh() and its filter set again before this.
     void reload();
 
     // Text colour of a whole row, decided per record (nullopt: the view's
