@@ -3,9 +3,45 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace tarvok::link {
+
+// The outcome of one exchange as the program passes it on: ExchangeOk, one
+// of the two failures the workstation itself detects, or else the result
+// code the controller put in its reply (1 and 2: it refused the request).
+// Unscoped on purpose: the controller's own codes travel in the same int.
+enum ExchangeError : int {
+    ExchangeOk = 0,
+    ExchangeNoReply = 5,   // no answer, or one cut short
+    ExchangeMalformed = 6, // an answer that fails the frame checks
+};
+
+// A byte the window thread's timer reads while another thread may write it.
+// Copies (of the whole image, in tests) take its value at that moment.
+class SharedByte {
+public:
+    SharedByte() = default;
+    SharedByte(const SharedByte& other) : value_(other.load()) {}
+    SharedByte& operator=(const SharedByte& other)
+    {
+        store(other.load());
+        return *this;
+    }
+    SharedByte& operator=(std::uint8_t value)
+    {
+        store(value);
+        return *this;
+    }
+    operator std::uint8_t() const { return load(); }
+
+    std::uint8_t load() const { return value_.load(std::memory_order_acquire); }
+    void store(std::uint8_t value) { value_.store(value, std::memory_order_release); }
+
+private:
+    std::atomic<std::uint8_t> value_{0};
+};
 
 // The 30 bytes a task transfer sends with one write request, and the
 // workstation's copy of the task: the one definition both the link and the
@@ -35,17 +71,19 @@ struct DoserRecord {
 //
 // Written by the exchange on the poll thread (fill()) and read by the poll
 // step's follow-up and the windows; the poll cycle guarantees that the
-// follow-up of one poll has finished before the next fill().
+// follow-up of one poll has finished before the next fill(). The window
+// thread reads it only inside that follow-up or while it holds the poll
+// thread (TComThread::hold()); the attention byte alone is read at any time.
 struct ControllerImage {
     static constexpr int MainSize = 100;
     static constexpr int ReadDataSize = 150;
 
     std::array<std::uint8_t, MainSize> main{};
-    std::array<DoserRecord, 6> dosers{};  // doser k at index k-1
-    std::uint8_t mode = 0;                // bit 0: 1 automatic, 0 manual
+    std::array<DoserRecord, 6> dosers{}; // doser k at index k-1
+    std::uint8_t mode = 0;               // bit 0: 1 automatic, 0 manual
     std::array<std::uint8_t, 6> alarmBytes{};
     std::array<std::uint8_t, 6> previousAlarmBytes{};
-    std::uint8_t attentionByte = 0;       // no controller address feeds it
+    SharedByte attentionByte; // no controller address feeds it
     std::array<std::uint8_t, 30> taskSnapshot{};
     bool snapshotTaken = false;
 

@@ -91,12 +91,12 @@ void ControllerLink::Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t fun
 {
     std::lock_guard lock(exchange_);
     raw_.fill(0);
-    exchangeError_ = 0;
+    exchangeError_ = ExchangeOk;
 
     std::span<const std::uint8_t> data;
     if (func == FuncWrite) {
         if (count > taskBlock_.size()) {
-            exchangeError_ = ErrNoReply;
+            exchangeError_ = ExchangeNoReply;
             return;
         }
         data = std::span<const std::uint8_t>(taskBlock_.data(), count);
@@ -109,7 +109,7 @@ void ControllerLink::Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t fun
     port_->discardInput();
     const long written = port_->write(frame.data(), frame.size());
     if (written < static_cast<long>(frame.size()))
-        exchangeError_ = ErrNoReply;
+        exchangeError_ = ExchangeNoReply;
 
     std::size_t got = 0;
     bool over = false;
@@ -118,14 +118,14 @@ void ControllerLink::Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t fun
         const std::size_t waiting = port_->bytesWaiting();
         if (waiting == 0)
             continue;
-        if (exchangeError_ == ErrNoReply) {
+        if (exchangeError_ == ExchangeNoReply) {
             drain(waiting);
             over = true;
         } else if (got + waiting > raw_.size()) {
             // No legal reply is this long; whatever it is, it must not stay
             // in front of the next reply.
             drain(waiting);
-            exchangeError_ = ErrMalformed;
+            exchangeError_ = ExchangeMalformed;
             over = true;
         } else {
             got += port_->read(raw_.data() + got, waiting);
@@ -133,7 +133,7 @@ void ControllerLink::Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t fun
         }
     }
     if (!over)
-        exchangeError_ = got == 0 ? ErrNoReply : ErrMalformed;
+        exchangeError_ = got == 0 ? ExchangeNoReply : ExchangeMalformed;
     if (port_->deviceGone())
         noteDeviceGone();
 }
@@ -164,14 +164,14 @@ bool ControllerLink::Receive(std::uint8_t dest, std::uint8_t src, std::size_t go
         if (raw[at] != DLE || raw[at + 1] != STX)
             continue;
         const Reply reply = parseReply(raw.subspan(at), dest, src);
-        if (reply.exchangeError == ErrMalformed)
+        if (reply.exchangeError == ExchangeMalformed)
             continue;
         exchangeError_ = reply.exchangeError;
         if (reply.isReadData)
             image_.fill(reply.data.data());
         return true;
     }
-    exchangeError_ = ErrMalformed;
+    exchangeError_ = ExchangeMalformed;
     return endsLikeAFrame(raw);
 }
 

@@ -50,12 +50,13 @@ std::uint16_t crc16(std::span<const std::uint8_t> bytes)
 }
 
 std::vector<std::uint8_t> buildPayload(std::uint8_t dest, std::uint8_t src, std::uint8_t func,
-                                       std::uint8_t startLo, std::uint8_t startHi, std::uint16_t count,
-                                       std::span<const std::uint8_t> data)
+                                       std::uint8_t startLo, std::uint8_t startHi,
+                                       std::uint16_t count, std::span<const std::uint8_t> data)
 {
     std::vector<std::uint8_t> p;
     p.reserve(6 + data.size());
-    for (std::uint8_t b : {dest, src, func, startLo, startHi, static_cast<std::uint8_t>(count & 0xFFu)})
+    for (std::uint8_t b :
+         {dest, src, func, startLo, startHi, static_cast<std::uint8_t>(count & 0xFFu)})
         p.push_back(b);
     for (std::uint8_t b : data)
         p.push_back(b);
@@ -100,7 +101,8 @@ std::size_t undouble(std::span<const std::uint8_t> in, std::span<std::uint8_t> o
     return m;
 }
 
-Reply parseReply(std::span<const std::uint8_t> raw, std::uint8_t requestDest, std::uint8_t requestSrc)
+Reply parseReply(std::span<const std::uint8_t> raw, std::uint8_t requestDest,
+                 std::uint8_t requestSrc)
 {
     Reply r;
     const std::size_t n = raw.size();
@@ -122,7 +124,7 @@ Reply parseReply(std::span<const std::uint8_t> raw, std::uint8_t requestDest, st
     if (body[2] == ReplyRead && m == ReadReplyBodySize) {
         std::copy(body.begin() + 3, body.begin() + 3 + ReadDataSize, r.data.begin());
         r.isReadData = true;
-        r.exchangeError = 0;
+        r.exchangeError = ExchangeOk;
     } else if (body[2] == ReplyWrite && m == WriteReplyBodySize) {
         r.exchangeError = body[3];
     }

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "link/controller_image.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,10 +31,6 @@ inline constexpr std::size_t WriteReplyBodySize = 4;
 // sized by this and not by the data size.
 inline constexpr std::size_t MaxFrameSize = 2 + 2 * ReadReplyBodySize + 2 + 2;
 
-// ExchangeError values the workstation itself produces.
-inline constexpr int ErrNoReply = 5;
-inline constexpr int ErrMalformed = 6;
-
 // CRC-16/MODBUS (reflected 0xA001, start 0xFFFF, no final XOR), computed per
 // byte from the low-byte and high-byte halves of the 256-entry table.
 void Sum_CRC(const std::uint8_t* bytes, std::size_t count, std::uint8_t& low, std::uint8_t& high);
@@ -41,7 +39,8 @@ std::uint16_t crc16(std::span<const std::uint8_t> bytes);
 // Payload of a request: destination, source, function, start low, start
 // high, the low byte of count, then for a write the data bytes.
 std::vector<std::uint8_t> buildPayload(std::uint8_t dest, std::uint8_t src, std::uint8_t func,
-                                       std::uint8_t startLo, std::uint8_t startHi, std::uint16_t count,
+                                       std::uint8_t startLo, std::uint8_t startHi,
+                                       std::uint16_t count,
                                        std::span<const std::uint8_t> data = {});
 
 // DLE STX, payload with every 0x10 sent twice, DLE ETX, CRC low, CRC high
@@ -57,9 +56,9 @@ std::size_t undouble(std::span<const std::uint8_t> in, std::span<std::uint8_t> o
 // What a raw reply turned out to be. The kind comes from the reply's own
 // function byte and length, whatever request was sent.
 struct Reply {
-    // 0 for a good read reply, the result code of a good write reply,
-    // ErrMalformed for anything else.
-    int exchangeError = ErrMalformed;
+    // ExchangeOk for a good read reply, the result code of a good write reply,
+    // ExchangeMalformed for anything else.
+    int exchangeError = ExchangeMalformed;
     bool isReadData = false;
     std::array<std::uint8_t, ReadDataSize> data{}; // valid when isReadData
 };
@@ -68,6 +67,7 @@ struct Reply {
 // front, DLE ETX before the two CRC bytes, the CRC of the undoubled body,
 // source and destination swapped back, then 0x81 with 153 body bytes or 0x82
 // with 4. More bytes than any legal frame are malformed without a look.
-Reply parseReply(std::span<const std::uint8_t> raw, std::uint8_t requestDest, std::uint8_t requestSrc);
+Reply parseReply(std::span<const std::uint8_t> raw, std::uint8_t requestDest,
+                 std::uint8_t requestSrc);
 
 } // namespace tarvok::link

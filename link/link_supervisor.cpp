@@ -16,9 +16,9 @@ LinkView LinkSupervisor::step(bool portOpen, int exchangeError)
     // dialog reopened it at a device that is not there) is no link, even
     // though the last exchange made was good: count it as one without a
     // reply. A port that never opened leaves the link state unknown.
-    if (!portOpen && exchangeError == 0 && linkState_ != 0)
-        exchangeError = 5;
-    const bool failed = exchangeError != 0 || !portOpen;
+    if (!portOpen && exchangeError == ExchangeOk && linkState_ != 0)
+        exchangeError = ExchangeNoReply;
+    const bool failed = exchangeError != ExchangeOk || !portOpen;
     if (failed) {
         if (exchangeError > 0 && failCount_ < 4)
             ++failCount_;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -27,6 +28,7 @@ struct TComThread::Shared {
     };
 
     FollowUp followUp;
+    // Guards every member below; cv is notified on each change of them.
     std::mutex m;
     std::condition_variable cv;
     bool stopRequested = false;
@@ -64,16 +66,20 @@ struct TComThread::Shared {
     }
 
     bool runningFollowUpHere() const { return followUpRunner == std::this_thread::get_id(); }
+
+    void release()
+    {
+        std::lock_guard lock(m);
+        if (pauses > 0)
+            --pauses;
+        cv.notify_all();
+    }
 };
 
-TComThread::TComThread(ControllerLink& link, const std::atomic<int>& delayTime, QObject* followUpContext,
-                       FollowUp followUp, QObject* parent)
-    : QThread(parent)
-    , link_(link)
-    , delayTime_(delayTime)
-    , context_(followUpContext)
-    , sleep_([](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); })
-    , shared_(std::make_shared<Shared>())
+TComThread::TComThread(ControllerLink& link, const std::atomic<int>& delayTime,
+                       QObject* followUpContext, FollowUp followUp, QObject* parent)
+    : QThread(parent), link_(link), delayTime_(delayTime), context_(followUpContext),
+      shared_(std::make_shared<Shared>())
 {
     shared_->followUp = std::move(followUp);
 }
@@ -88,16 +94,17 @@ void TComThread::setSleeper(Sleeper sleeper)
     sleep_ = std::move(sleeper);
 }
 
-void TComThread::pause()
+PollHold TComThread::hold()
 {
     Shared& s = *shared_;
     std::unique_lock lock(s.m);
     ++s.pauses;
     s.cv.notify_all();
+    PollHold held([shared = shared_] { shared->release(); });
     // Inside the follow-up the poll thread is blocked waiting for us, outside
     // any exchange, and will hold as soon as we return to it.
     if (s.runningFollowUpHere())
-        return;
+        return held;
     while (s.active && !s.held && !s.stopRequested) {
         if (s.pending) {
             lock.unlock();
@@ -107,15 +114,7 @@ void TComThread::pause()
         }
         s.cv.wait(lock);
     }
-}
-
-void TComThread::resume()
-{
-    Shared& s = *shared_;
-    std::lock_guard lock(s.m);
-    if (s.pauses > 0)
-        --s.pauses;
-    s.cv.notify_all();
+    return held;
 }
 
 void TComThread::stopAndWait()
@@ -182,9 +181,13 @@ void TComThread::Execute()
         // at a pause of 0 that would flood the window thread with follow-ups.
         if (!exchanged)
             delay = std::max(delay, ControllerLink::LookIntervalMs);
-        try {
-            if (delay > 0)
+        if (delay > 0) {
+            if (sleep_)
                 sleep_(delay);
+            else if (!sleepUnlessHeld(delay))
+                continue; // held at the top, then a whole sleep again
+        }
+        try {
             exchanged = link_.PortOpen();
             PollStep();
         } catch (const std::exception& e) {
@@ -193,6 +196,16 @@ void TComThread::Execute()
             qWarning("poll step failed");
         }
     }
+}
+
+bool TComThread::sleepUnlessHeld(int ms)
+{
+    // A stop does not cut the sleep short: the sleep and the step after it
+    // still run, as they always have at closing.
+    Shared& s = *shared_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    std::unique_lock lock(s.m);
+    return !s.cv.wait_until(lock, deadline, [&] { return s.pauses > 0 && !s.stopRequested; });
 }
 
 void TComThread::PollStep()

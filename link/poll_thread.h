@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "link/poll_hold.h"
+
 #include <QObject>
 #include <QThread>
 
@@ -20,11 +22,17 @@ class ControllerLink;
 // followUpContext and waits until it has run, so the next exchange never
 // overwrites the image under a consumer.
 //
-// pause()/resume() hold the thread between two steps for the task transfer
-// and the settings dialog; stopAndWait() ends it at closing. Both are called
-// from the window thread while the poll thread may be waiting for its
-// follow-up to run there, so both run a pending follow-up themselves instead
-// of waiting for the event loop they are blocking.
+// hold() keeps the thread between two steps for the task transfer and the
+// settings dialog; stopAndWait() ends it at closing. Both are called from
+// the window thread while the poll thread may be waiting for its follow-up
+// to run there, so both run a pending follow-up themselves instead of
+// waiting for the event loop they are blocking.
+//
+// The DelayTime sleep is between two steps: a hold asked during it takes
+// effect at once, one asked during an exchange right after that exchange
+// and its follow-up. After a hold the thread sleeps a whole DelayTime again
+// before its next exchange, so the controller gets the same quiet time after
+// the window thread's own exchanges as after a poll.
 class TComThread : public QThread {
     Q_OBJECT
 
@@ -42,13 +50,13 @@ public:
     // Requests the stop and waits for the thread.
     ~TComThread() override;
 
-    // Replaces the real sleep between steps; before start() only.
+    // Replaces the real (interruptible) sleep between steps with one that
+    // cannot be cut short; before start() only.
     void setSleeper(Sleeper sleeper);
 
-    // Returns once the thread is held between two steps (or is not running).
-    // Pauses nest: each pause() needs its resume().
-    void pause();
-    void resume();
+    // Returns once the thread is held between two steps (or is not running);
+    // it stays held until every hold is released. Holds nest.
+    [[nodiscard]] PollHold hold();
 
     // Requests the stop and waits for the thread to end. The step under way
     // (or the one after the current sleep) completes first, follow-up
@@ -66,6 +74,8 @@ private:
     struct Shared;
 
     void PollStep();
+    // Sleeps ms unless a hold is asked first; false when one was.
+    bool sleepUnlessHeld(int ms);
 
     ControllerLink& link_;
     const std::atomic<int>& delayTime_;

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -73,8 +74,7 @@ protected:
 
     // Runs the window thread's events until pred holds; gives up after a
     // generous number of rounds so a fault fails the test instead of hanging.
-    template <class Pred>
-    bool spinUntil(Pred pred)
+    template <class Pred> bool spinUntil(Pred pred)
     {
         for (int i = 0; i < 20000 && !pred(); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -120,7 +120,8 @@ TEST_F(PollThread, FollowUpRunsOnTheWindowThreadBeforeTheNextExchange)
     };
     std::vector<Seen> seen;
     makeThread([&](bool portOpen, int err) {
-        seen.push_back({portOpen, err, QThread::currentThread() == window.thread(), exchanges.load()});
+        seen.push_back(
+            {portOpen, err, QThread::currentThread() == window.thread(), exchanges.load()});
     });
     thread->start();
     ASSERT_TRUE(spinUntil([&] { return seen.size() >= 3; }));
@@ -186,7 +187,7 @@ TEST_F(PollThread, PauseHoldsBetweenStepsUntilResumed)
     makeThread([&](bool, int) { ++steps; });
     thread->start();
     ASSERT_TRUE(spinUntil([&] { return steps >= 1; }));
-    thread->pause();
+    auto hold = thread->hold();
     const int heldAt = steps;
     const std::size_t writtenAt = port->written.size();
     // The window thread now owns the line, as the task transfer does.
@@ -201,7 +202,7 @@ TEST_F(PollThread, PauseHoldsBetweenStepsUntilResumed)
     }
     EXPECT_EQ(steps.load(), heldAt);
     EXPECT_EQ(port->written.size(), writtenAt + 1);
-    thread->resume();
+    hold.release();
     ASSERT_TRUE(spinUntil([&] { return steps >= heldAt + 2; }));
     thread->stopAndWait();
 }
@@ -217,7 +218,7 @@ TEST_F(PollThread, PauseWhileTheFollowUpIsPendingRunsItAndReturns)
     });
     thread->start();
     ASSERT_TRUE(waitForExchanges(1));
-    thread->pause(); // no events processed: the follow-up can only run here
+    auto hold = thread->hold(); // no events processed: the follow-up can only run here
     EXPECT_EQ(steps.load(), 1);
     EXPECT_TRUE(ranOnWindowThread);
     EXPECT_EQ(exchanges.load(), 1);
@@ -225,7 +226,7 @@ TEST_F(PollThread, PauseWhileTheFollowUpIsPendingRunsItAndReturns)
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(steps.load(), 1);
-    thread->resume();
+    hold.release();
     ASSERT_TRUE(spinUntil([&] { return steps >= 2; }));
     thread->stopAndWait();
 }
@@ -237,7 +238,7 @@ TEST_F(PollThread, StopDuringThePauseEndsTheThread)
     makeThread([&](bool, int) { ++steps; });
     thread->start();
     ASSERT_TRUE(spinUntil([&] { return steps >= 1; }));
-    thread->pause();
+    auto hold = thread->hold();
     const int heldAt = steps;
     thread->stopAndWait();
     EXPECT_TRUE(thread->isFinished());
@@ -280,9 +281,10 @@ TEST_F(PollThread, PauseFromInsideTheFollowUpHoldsAfterIt)
 {
     openPort();
     std::atomic<int> steps{0};
+    PollHold hold;
     makeThread([&](bool, int) {
         if (++steps == 1)
-            thread->pause(); // e.g. a dialog opened from a nested event loop
+            hold = thread->hold(); // e.g. a dialog opened from a nested event loop
     });
     thread->start();
     ASSERT_TRUE(spinUntil([&] { return steps >= 1; }));
@@ -292,7 +294,7 @@ TEST_F(PollThread, PauseFromInsideTheFollowUpHoldsAfterIt)
     }
     EXPECT_EQ(steps.load(), 1);
     EXPECT_EQ(exchanges.load(), 1);
-    thread->resume();
+    hold.release();
     ASSERT_TRUE(spinUntil([&] { return steps >= 2; }));
     thread->stopAndWait();
 }
@@ -308,6 +310,100 @@ TEST_F(PollThread, OwnerStopsItByDestruction)
     EXPECT_GE(steps.load(), 1);
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents(); // a late delivery must find nothing
+}
+
+// The real, interruptible sleep between steps (no sleeper replaced).
+class PollThreadHold : public PollThread {
+protected:
+    using Clock = std::chrono::steady_clock;
+
+    void makeRealThread()
+    {
+        thread =
+            std::make_unique<TComThread>(*link, delayTime, &window, [this](bool, int) { ++steps; });
+    }
+
+    static long msSince(Clock::time_point t)
+    {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+    }
+
+    std::atomic<int> steps{0};
+};
+
+TEST_F(PollThreadHold, HoldAskedDuringALongDelayTakesEffectAtOnce)
+{
+    openPort();
+    delayTime = 5000;
+    makeRealThread();
+    thread->start();
+    QThread::msleep(30); // well inside the first sleep
+    const auto asked = Clock::now();
+    auto hold = thread->hold();
+    const long latency = msSince(asked);
+    EXPECT_LT(latency, 50);
+    EXPECT_EQ(exchanges.load(), 0);
+    EXPECT_EQ(steps.load(), 0);
+    // Held: a stop ends the thread without the sleep's step.
+    const auto stopAsked = Clock::now();
+    thread->stopAndWait();
+    EXPECT_LT(msSince(stopAsked), 1000);
+    EXPECT_EQ(exchanges.load(), 0);
+}
+
+TEST_F(PollThreadHold, ReleasedHoldSleepsAWholeDelayBeforeTheNextExchange)
+{
+    openPort();
+    delayTime = 300;
+    makeRealThread();
+    thread->start();
+    QThread::msleep(100);
+    auto hold = thread->hold();
+    QThread::msleep(400); // longer than the sleep that was cut short
+    EXPECT_EQ(exchanges.load(), 0);
+    const auto released = Clock::now();
+    hold.release();
+    ASSERT_TRUE(spinUntil([&] { return steps >= 1; }));
+    EXPECT_GE(msSince(released), 300);
+    EXPECT_EQ(port->written.size(), 1u);
+    thread->stopAndWait();
+}
+
+TEST_F(PollThreadHold, HoldAskedDuringAnExchangeTakesEffectRightAfterIt)
+{
+    openPort();
+    delayTime = 0;
+    std::atomic<int> writes{0};
+    port->onWrite = [&](ScriptedPort& sp, const Bytes&) {
+        ++writes;
+        sp.arriveIn(150, goodReadReply());
+    };
+    // Each look of the exchange takes real time, so the hold lands inside it.
+    link->setSleeper([this](int ms) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        port->advance(ms);
+        ++exchanges;
+    });
+    makeRealThread();
+    thread->start();
+    for (int i = 0; i < 5000 && writes.load() == 0; ++i)
+        QThread::usleep(200);
+    ASSERT_EQ(writes.load(), 1);
+    const auto asked = Clock::now();
+    auto hold = thread->hold(); // runs the exchange's follow-up itself
+    const long waited = msSince(asked);
+    EXPECT_EQ(steps.load(), 1);
+    EXPECT_LT(waited, 1000);
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(6);
+    }
+    EXPECT_EQ(writes.load(), 1);
+    EXPECT_EQ(steps.load(), 1);
+    hold.release();
+    ASSERT_TRUE(spinUntil([&] { return steps >= 2; }));
+    thread->stopAndWait();
 }
 
 } // namespace
