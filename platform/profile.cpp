@@ -39,7 +39,10 @@ bool sameName(QStringView a, QStringView b)
 
 bool isValidUtf8(const QByteArray& bytes)
 {
-    QStringDecoder dec(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off by the end of the file is an error too,
+    // not state kept for more input (a 1251 file may end in a letter such as
+    // 0xC2, which UTF-8 takes for the start of a sequence).
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = dec.decode(bytes); // EncodedData decodes only when converted
     (void)decoded;
     return !dec.hasError();

@@ -6,6 +6,7 @@
 // field of every record, in file order and through a text-field order.
 
 #include "tables/dbf_table.h"
+#include "tests/fuzz/require.h"
 #include "tests/fuzz/scratch_file.h"
 
 #include <cstdlib>
@@ -15,12 +16,6 @@ namespace {
 using tarvok::tables::DbfTable;
 using tarvok::tables::FieldType;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void readFields(const DbfTable& table)
 {
     for (int f = 0; f < table.fieldCount(); ++f) {
@@ -29,14 +24,14 @@ void readFields(const DbfTable& table)
         const auto date = table.date(f);
         const bool blank = table.isBlank(f);
         const QByteArrayView raw = table.rawField(f);
-        require(raw.size() == table.rawField(f).size());
+        FUZZ_REQUIRE(raw.size() == table.rawField(f).size());
         if (blank)
-            require(!integer && !date);
-        require(!text.endsWith(u' '));
+            FUZZ_REQUIRE(!integer && !date);
+        FUZZ_REQUIRE(!text.endsWith(u' '));
     }
     // Out of range reads blank, never outside the record.
-    require(table.isBlank(-1) && table.isBlank(table.fieldCount()));
-    require(table.text(table.fieldCount()).isEmpty());
+    FUZZ_REQUIRE(table.isBlank(-1) && table.isBlank(table.fieldCount()));
+    FUZZ_REQUIRE(table.text(table.fieldCount()).isEmpty());
 }
 
 } // namespace
@@ -53,43 +48,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
 
     for (const auto& def : table.fields())
-        require(table.fieldIndex(def.name) >= 0);
+        FUZZ_REQUIRE(table.fieldIndex(def.name) >= 0);
 
     std::int64_t visited = 0;
     for (bool on = table.first(); on; on = table.next()) {
-        require(!table.isDeleted());
+        FUZZ_REQUIRE(!table.isDeleted());
         readFields(table);
         ++visited;
-        require(visited <= table.recordCount());
+        FUZZ_REQUIRE(visited <= table.recordCount());
     }
-    require(table.eof());
+    FUZZ_REQUIRE(table.eof());
 
     for (std::int64_t r = 0; r < table.recordCount(); ++r) {
-        require(table.goTo(r));
+        FUZZ_REQUIRE(table.goTo(r));
         readFields(table);
     }
-    require(!table.goTo(table.recordCount()));
+    FUZZ_REQUIRE(!table.goTo(table.recordCount()));
 
     int textField = -1;
     for (int f = 0; f < table.fieldCount() && textField < 0; ++f)
         if (table.fields()[f].type == FieldType::Text)
             textField = f;
     if (textField >= 0) {
-        require(!table.setOrder(table.fields()[textField].name));
+        FUZZ_REQUIRE(!table.setOrder(table.fields()[textField].name));
         const QList<std::int64_t> order = table.visibleRecords();
-        require(order.size() == visited);
+        FUZZ_REQUIRE(order.size() == visited);
         std::int64_t ordered = 0;
         for (bool on = table.first(); on; on = table.next()) {
-            require(table.recordNumber() == order.value(ordered));
+            FUZZ_REQUIRE(table.recordNumber() == order.value(ordered));
             readFields(table);
             ++ordered;
         }
-        require(ordered == visited);
+        FUZZ_REQUIRE(ordered == visited);
     }
     table.setFilter([](const DbfTable& t) { return t.recordNumber() % 2 == 0; });
-    require(!table.setOrder(QString()));
+    FUZZ_REQUIRE(!table.setOrder(QString()));
     for (bool on = table.first(); on; on = table.next())
-        require(table.recordNumber() % 2 == 0);
+        FUZZ_REQUIRE(table.recordNumber() % 2 == 0);
 
     (void)table.close();
     return 0;

@@ -6,6 +6,7 @@
 // must paint.
 
 #include "reports/report.h"
+#include "tests/fuzz/require.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,12 +18,6 @@
 namespace {
 
 namespace reports = tarvok::reports;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 } // namespace
 
@@ -40,15 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const auto decoded = reports::decodeReport(bytes);
     if (const auto* error = std::get_if<reports::FileError>(&decoded)) {
-        require(!error->message.isEmpty());
+        FUZZ_REQUIRE(!error->message.isEmpty());
         return 0;
     }
     const auto& report = std::get<reports::PreparedReport>(decoded);
 
     const QByteArray again = reports::encodeReport(report);
     const auto reloaded = reports::decodeReport(again);
-    require(std::holds_alternative<reports::PreparedReport>(reloaded));
-    require(std::get<reports::PreparedReport>(reloaded) == report);
+    FUZZ_REQUIRE(std::holds_alternative<reports::PreparedReport>(reloaded));
+    FUZZ_REQUIRE(std::get<reports::PreparedReport>(reloaded) == report);
 
     // The first page, small: what a thumbnail of the preview draws.
     if (!report.pages.isEmpty()) {

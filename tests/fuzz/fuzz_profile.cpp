@@ -8,6 +8,7 @@
 #include "app/language.h"
 #include "app/settings_file.h"
 #include "platform/profile.h"
+#include "tests/fuzz/require.h"
 #include "tests/fuzz/scratch_file.h"
 
 #include <QByteArray>
@@ -19,15 +20,9 @@ namespace {
 
 namespace platform = tarvok::platform;
 
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void requireShort(const QString& value)
 {
-    require(value.size() <= platform::MaxValueLength);
+    FUZZ_REQUIRE(value.size() <= platform::MaxValueLength);
 }
 
 // Section and key names as the input itself spells them, so lookups also hit
@@ -54,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString text = platform::decodeProfileText(bytes);
     // Valid UTF-8 decodes without a replacement, and 1251 leaves only its one
     // unassigned byte without a letter.
-    require(!text.contains(QChar::ReplacementCharacter) || bytes.contains("\xef\xbf\xbd") ||
-            bytes.contains('\x98'));
+    FUZZ_REQUIRE(!text.contains(QChar::ReplacementCharacter) || bytes.contains("\xef\xbf\xbd") ||
+                 bytes.contains('\x98'));
 
     static const QString path = tarvok::fuzzing::scratchPath(QStringLiteral(".ini"));
     if (!tarvok::fuzzing::writeScratch(path, data, size))
@@ -81,15 +76,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             requireShort(value);
             // The one-key reader reads the file each time: the first keys suffice.
             if (&section == &sections.first() && &key - keys.data() < 3)
-                require(value ==
-                        platform::readProfileString(path, section, key, QStringLiteral("\x01")));
+                FUZZ_REQUIRE(value == platform::readProfileString(path, section, key,
+                                                                  QStringLiteral("\x01")));
         }
     }
 
     // A key written into any file reads back as written.
     const QString written = QStringLiteral("Пример 42");
     if (platform::writeProfileString(path, QStringLiteral("Fuzz"), QStringLiteral("Key"), written))
-        require(platform::readProfileString(path, QStringLiteral("Fuzz"), QStringLiteral("Key"),
-                                            QString()) == written);
+        FUZZ_REQUIRE(platform::readProfileString(path, QStringLiteral("Fuzz"),
+                                                 QStringLiteral("Key"), QString()) == written);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "link/controller_image.h"
 #include "link/controller_link.h"
 #include "link/frame_codec.h"
+#include "tests/fuzz/require.h"
 #include "tests/link/scripted_port.h"
 
 #include <algorithm>
@@ -29,12 +30,6 @@ namespace {
 using tarvok::testing::Bytes;
 using tarvok::testing::ScriptedPort;
 namespace link = tarvok::link;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 Bytes goodReadReply(std::uint8_t fill)
 {
@@ -69,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link::ControllerLink controller(image, std::move(owned));
     controller.setSleeper([&port](int ms) { port.advance(ms); });
     controller.Initial(1, 9600, QStringLiteral("open"), QStringLiteral("error"));
-    require(controller.PortOpen());
+    FUZZ_REQUIRE(controller.PortOpen());
 
     port.onWrite = [&](ScriptedPort& p, const Bytes&) {
         const int look = link::ControllerLink::LookIntervalMs;
@@ -84,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const int error = controller.ExchangeError();
     // A write reply's result code is a byte; everything else is 0, 5 or 6.
-    require(error >= 0 && error <= 255);
+    FUZZ_REQUIRE(error >= 0 && error <= 255);
     // Only a good read reply touches the image.
     if (image.main != before.main || image.dosers[0].bytes != before.dosers[0].bytes)
-        require(error == 0);
+        FUZZ_REQUIRE(error == 0);
 
     // Whatever the damaged exchange left on the line must not spoil the next
     // one: a good reply is taken whole.
@@ -96,14 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.arriveIn(link::ControllerLink::LookIntervalMs - 1, goodReadReply(7));
     };
     controller.Trans(1, 0, link::FuncRead, 0, 0, link::ReadDataSize);
-    require(controller.ExchangeError() == 0);
-    require(image.main[0] == 7 && image.main[99] == static_cast<std::uint8_t>(7 + 99));
+    FUZZ_REQUIRE(controller.ExchangeError() == 0);
+    FUZZ_REQUIRE(image.main[0] == 7 && image.main[99] == static_cast<std::uint8_t>(7 + 99));
 
     // The codec on its own, over the whole input as one reply.
     const link::Reply reply = link::parseReply(std::span(data, size), 1, 0);
     if (reply.isReadData)
-        require(reply.exchangeError == 0);
+        FUZZ_REQUIRE(reply.exchangeError == 0);
     std::array<std::uint8_t, link::MaxFrameSize> undoubled{};
-    require(link::undouble(std::span(data, size), undoubled) <= undoubled.size());
+    FUZZ_REQUIRE(link::undouble(std::span(data, size), undoubled) <= undoubled.size());
     return 0;
 }

@@ -7,18 +7,13 @@
 #include "sim/plant.h"
 #include "sim/sim_frame.h"
 #include "sim/sim_request.h"
+#include "tests/fuzz/require.h"
 
 #include <cstdlib>
 
 namespace {
 
 namespace sim = tarvok::sim;
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // A frame the reader gave out is one the encoder can give again.
 void requireRoundTrip(const sim::ReceivedFrame& frame)
@@ -28,7 +23,7 @@ void requireRoundTrip(const sim::ReceivedFrame& frame)
     for (std::uint8_t b : sim::encodeFrame(frame.body))
         if (auto f = reader.feed(b))
             again = std::move(f);
-    require(again && again->crcOk && again->body == frame.body);
+    FUZZ_REQUIRE(again && again->crcOk && again->body == frame.body);
 }
 
 } // namespace
@@ -44,17 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (frame->crcOk)
             requireRoundTrip(*frame);
         const sim::Request r = sim::decodeRequest(*frame, sim::Plant::AreaSize);
-        require(r.length == frame->body.size());
+        FUZZ_REQUIRE(r.length == frame->body.size());
         if (r.kind == sim::Request::Kind::Read) {
-            require(r.start >= 0 && r.count >= 0 && r.start + r.count <= sim::Plant::AreaSize);
+            FUZZ_REQUIRE(r.start >= 0 && r.count >= 0 && r.start + r.count <= sim::Plant::AreaSize);
             plant.advance();
             const auto& area = plant.area();
             std::vector<std::uint8_t> reply{0x81};
             reply.insert(reply.end(), area.begin() + r.start, area.begin() + r.start + r.count);
-            require(!sim::encodeFrame(reply).empty());
+            FUZZ_REQUIRE(!sim::encodeFrame(reply).empty());
         } else if (r.kind == sim::Request::Kind::Write) {
-            require(r.start >= 0 && r.start + r.count <= sim::Plant::AreaSize);
-            require(r.data.size() == static_cast<std::size_t>(r.count));
+            FUZZ_REQUIRE(r.start >= 0 && r.start + r.count <= sim::Plant::AreaSize);
+            FUZZ_REQUIRE(r.data.size() == static_cast<std::size_t>(r.count));
             plant.write(r.start, r.data.data(), r.count);
         }
     }

@@ -74,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"equals_in_value", "[Main]\nk=a=b\n", "Main", "k", "a=b"},
         ReadCase{"utf8_text", "[Main]\nk=Выход\n", "Main", "k", "Выход"},
         ReadCase{"cp1251_text", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\n", "Main", "k", "Выход"},
+        ReadCase{"cp1251_letter_as_last_byte", "[Main]\nk=\xC2", "Main", "k", "В"},
         ReadCase{"no_final_newline", "[Main]\nk=last", "Main", "k", "last"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
@@ -179,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"empty_value", "[Data]\nLanguage=English.ini\n", "Data", "Language", "",
                   "[Data]\nLanguage=\n"},
         WriteCase{"keeps_cp1251_file_in_cp1251", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\n", "Main", "z",
-                  "Да", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\nz=\xC4\xE0\n"}),
+                  "Да", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\nz=\xC4\xE0\n"},
+        WriteCase{"cp1251_file_ending_in_a_letter", "[Main]\nk=\xC2", "Main", "z", "Да",
+                  "[Main]\nk=\xC2\nz=\xC4\xE0\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 // Root bypasses permission bits, so the refusals used here are ones that no
