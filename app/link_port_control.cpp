@@ -16,7 +16,7 @@ LinkPortControl::LinkPortControl(link::ControllerLink& link, link::TComThread& p
 
 void LinkPortControl::pausePolling()
 {
-    pollThread_.pause();
+    hold_ = pollThread_.hold();
 }
 
 void LinkPortControl::closePort()
@@ -34,7 +34,7 @@ PortControl::Opened LinkPortControl::openPort(int comPort, int comSpeed)
 
 void LinkPortControl::resumePolling()
 {
-    pollThread_.resume();
+    hold_.release();
 }
 
 } // namespace tarvok::app

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/options_apply.h"
+#include "link/poll_hold.h"
 
 #include <functional>
 
@@ -32,6 +33,7 @@ private:
     link::TComThread& pollThread_;
     Text openText_;
     Text errorText_;
+    link::PollHold hold_;
 };
 
 } // namespace tarvok::app

@@ -12,14 +12,9 @@ LinkTaskPort::LinkTaskPort(link::ControllerLink& link, link::TComThread& pollThr
 {
 }
 
-void LinkTaskPort::holdPolling()
+link::PollHold LinkTaskPort::hold()
 {
-    pollThread_.pause();
-}
-
-void LinkTaskPort::resumePolling()
-{
-    pollThread_.resume();
+    return pollThread_.hold();
 }
 
 int LinkTaskPort::writeTaskBlock(const TaskBlock& block)

@@ -12,14 +12,13 @@ class TComThread;
 namespace tarvok::tasks {
 
 // The task transfer on the real link: the poll thread is held with
-// TComThread::pause(), which runs a follow-up pending on the window thread
+// TComThread::hold(), which runs a follow-up pending on the window thread
 // itself, so holding never deadlocks with a poll step handing its work over.
 class LinkTaskPort : public TaskLinkPort {
 public:
     LinkTaskPort(link::ControllerLink& link, link::TComThread& pollThread);
 
-    void holdPolling() override;
-    void resumePolling() override;
+    link::PollHold hold() override;
     int writeTaskBlock(const TaskBlock& block) override;
 
 private:

@@ -15,10 +15,10 @@ TaskTransfer::TaskTransfer(TaskLinkPort& port, TaskBlock& snapshot, Wait wait)
 bool TaskTransfer::isReportedFailure(int exchangeError)
 {
     switch (exchangeError) {
-    case 1:
+    case 1: // refused by the controller
     case 2:
-    case 5:
-    case 6:
+    case link::ExchangeNoReply:
+    case link::ExchangeMalformed:
         return true;
     default:
         return false;
@@ -32,20 +32,15 @@ TaskTransfer::Result TaskTransfer::run(const Confirm& confirm, const ReportFailu
         return result;
     result.confirmed = true;
 
-    port_.holdPolling();
     {
-        struct Resume {
-            TaskLinkPort& port;
-            ~Resume() { port.resumePolling(); }
-        } resume{port_};
-
+        auto hold = port_.hold();
         if (wait_)
             wait_(HoldSettleMs);
         // The editors are not part of the block: the controller is sent a
         // cleared block whatever the window shows.
         block_.fill(0);
         result.exchangeError = port_.writeTaskBlock(block_);
-        if (result.exchangeError == 0)
+        if (result.exchangeError == link::ExchangeOk)
             snapshot_ = block_;
     }
 

@@ -5,6 +5,7 @@
 // Only the plain type header of the link: the transfer itself stays free of
 // the serial link and reaches it through TaskLinkPort.
 #include "link/controller_image.h"
+#include "link/poll_hold.h"
 
 #include <functional>
 
@@ -17,15 +18,14 @@ using link::TaskBlockSize;
 // real link to it; tests use a fake.
 struct TaskLinkPort {
     virtual ~TaskLinkPort() = default;
-    // Asks the poll thread to stop at the end of its current step; it never
-    // interrupts an exchange. Must not block the window thread while the poll
-    // thread waits for it to run that step's follow-up.
-    virtual void holdPolling() = 0;
-    virtual void resumePolling() = 0;
+    // Holds the poll thread at the end of its current step (at once when it
+    // is sleeping between steps) until the returned hold is released; it
+    // never interrupts an exchange. Must not block the window thread while
+    // the poll thread waits for it to run that step's follow-up.
+    virtual link::PollHold hold() = 0;
     // One write exchange of the block at controller address 150, count 30,
-    // once the poll thread is really held. Returns the exchange result code
-    // (0 good, 5 no or short answer, 6 bad frame, otherwise the controller's
-    // result code).
+    // once the poll thread is really held. Returns the link::ExchangeError
+    // of that exchange.
     virtual int writeTaskBlock(const TaskBlock& block) = 0;
 };
 

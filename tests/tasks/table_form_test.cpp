@@ -30,8 +30,11 @@ struct FakePort : TaskLinkPort {
     QStringList log;
     int answer = 0;
     std::vector<TaskBlock> written;
-    void holdPolling() override { log << QStringLiteral("hold"); }
-    void resumePolling() override { log << QStringLiteral("resume"); }
+    tarvok::link::PollHold hold() override
+    {
+        log << QStringLiteral("hold");
+        return tarvok::link::PollHold([this] { log << QStringLiteral("resume"); });
+    }
     int writeTaskBlock(const TaskBlock& block) override
     {
         log << QStringLiteral("write");

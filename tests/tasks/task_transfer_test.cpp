@@ -23,8 +23,11 @@ struct FakePort : TaskLinkPort {
     std::vector<TaskBlock> written;
 
     explicit FakePort(std::vector<std::string>& l) : log(l) {}
-    void holdPolling() override { log.push_back("hold"); }
-    void resumePolling() override { log.push_back("resume"); }
+    tarvok::link::PollHold hold() override
+    {
+        log.push_back("hold");
+        return tarvok::link::PollHold([this] { log.push_back("resume"); });
+    }
     int writeTaskBlock(const TaskBlock& block) override
     {
         log.push_back("write");
