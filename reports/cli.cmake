@@ -6,9 +6,12 @@
 add_library(tarvok_report_cli STATIC
   ${CMAKE_CURRENT_LIST_DIR}/report_cli.h
   ${CMAKE_CURRENT_LIST_DIR}/report_cli.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/cli_journal.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/cli_journal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli_history.cpp)
+# The history chart is a widget: the tool runs a QApplication.
 target_link_libraries(tarvok_report_cli PUBLIC
-  tarvok_reports tarvok_app tarvok_jurnal_texts tarvok_tables tarvok_platform tarvok_warnings)
+  tarvok_reports tarvok_app tarvok_jurnal_texts tarvok_tables tarvok_platform
+  tarvok_archive_history_ui Qt6::Widgets Qt6::PrintSupport tarvok_warnings)
 # Printing comes with the preview's library (Qt PrintSupport brings widgets).
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/report_print.cpp)
   target_link_libraries(tarvok_report_cli PUBLIC tarvok_reports_ui)

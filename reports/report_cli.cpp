@@ -8,13 +8,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTextStream>
 
 #ifdef TARVOK_REPORT_CLI_PRINTER
 #include "reports/report_print.h"
-
-#include <QPrinter>
-#include <QPrinterInfo>
 #endif
 
 namespace tarvok::reports::cli {
@@ -22,15 +21,22 @@ namespace tarvok::reports::cli {
 const QList<Command>& commands()
 {
     static const QList<Command> table{
-        {QStringLiteral("journal"), runJournal, {}, {}},
+        {QStringLiteral("journal"), runJournal, {}, {}, true},
         {QStringLiteral("protocol"),
          runProtocol,
          {QStringLiteral("--from"), QStringLiteral("--to")},
-         QStringLiteral("[--from H:MM --to H:MM]")},
+         QStringLiteral("[--from H:MM --to H:MM]"),
+         true},
         {QStringLiteral("shift"),
          runShift,
          {QStringLiteral("--shift")},
-         QStringLiteral("--shift 1|2|3")},
+         QStringLiteral("--shift 1|2|3"),
+         true},
+        {QStringLiteral("history"),
+         runHistory,
+         {QStringLiteral("--doser")},
+         QStringLiteral("--doser 1..6"),
+         false},
     };
     return table;
 }
@@ -44,7 +50,8 @@ QString usage()
                     .arg(c.name);
         if (!c.extraUsage.isEmpty())
             text += QLatin1Char(' ') + c.extraUsage;
-        text += QStringLiteral(" (--pdf OUT.pdf | --frp OUT.frp | --printer QUEUE)\n");
+        text += c.savable ? QStringLiteral(" (--pdf OUT.pdf | --frp OUT.frp | --printer QUEUE)\n")
+                          : QStringLiteral(" (--pdf OUT.pdf | --printer QUEUE)\n");
     }
     return text;
 }
@@ -143,6 +150,8 @@ std::variant<Options, BadArguments> parse(const QStringList& args)
     }
     if (outputs != 1)
         return BadArguments{QStringLiteral("give exactly one of --pdf, --frp and --printer")};
+    if (o.output == Output::Frp && !command->savable)
+        return BadArguments{QStringLiteral("%1 has no --frp output").arg(o.command)};
 
     for (const QString& name : command->extraOptions)
         if (given.contains(name))
@@ -150,18 +159,26 @@ std::variant<Options, BadArguments> parse(const QStringList& args)
     return o;
 }
 
-// The job is named after the report and its day, so a queue's listing (and
-// a PDF printer's file name) tells the day's reports apart.
-std::optional<QString> print(const PreparedReport& report, const Options& o)
+// Points printer at the queue named by --printer. The job is named after the
+// report and its day, so a queue's listing (and a PDF printer's file name)
+// tells the day's reports apart.
+std::optional<QString> chooseQueue(QPrinter& printer, const Options& o)
 {
-#ifdef TARVOK_REPORT_CLI_PRINTER
     const QString& queue = o.target;
     if (QPrinterInfo::printerInfo(queue).isNull())
         return QStringLiteral("There is no printer queue \"%1\".").arg(queue);
-    QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(queue);
     printer.setDocName(QStringLiteral("tarvok-report-%1-%2")
                            .arg(o.command, o.date.toString(QStringLiteral("yyyy-MM-dd"))));
+    return std::nullopt;
+}
+
+std::optional<QString> print(const PreparedReport& report, const Options& o)
+{
+#ifdef TARVOK_REPORT_CLI_PRINTER
+    QPrinter printer(QPrinter::HighResolution);
+    if (auto error = chooseQueue(printer, o))
+        return error;
     return printReport(report, printer, 1, static_cast<int>(report.pages.size()));
 #else
     Q_UNUSED(report);
@@ -184,6 +201,22 @@ std::optional<QString> write(const PreparedReport& report, const Options& o)
         return print(report, o);
     }
     return std::nullopt;
+}
+
+// A self-painting report goes through a printer either way: a PDF printer
+// for --pdf (parse has refused --frp for such commands), the queue for
+// --printer.
+std::optional<QString> paint(const PaintJob& job, const Options& o)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (o.output == Output::Pdf) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setCreator(QStringLiteral("Tarvok"));
+        printer.setOutputFileName(o.target);
+    } else if (auto error = chooseQueue(printer, o)) {
+        return error;
+    }
+    return job(printer);
 }
 
 } // namespace
@@ -213,7 +246,10 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
             err << usage();
         return failure->status;
     }
-    if (const auto message = write(std::get<PreparedReport>(outcome), options)) {
+    const auto message = std::holds_alternative<PaintJob>(outcome)
+                             ? paint(std::get<PaintJob>(outcome), options)
+                             : write(std::get<PreparedReport>(outcome), options);
+    if (message) {
         err << *message << '\n';
         return 1;
     }

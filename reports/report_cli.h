@@ -14,9 +14,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
+class QPrinter;
 class QTextStream;
 
 namespace tarvok::tables {
@@ -42,13 +44,18 @@ struct Failure {
     QString message;
     int status = 1;
 };
-using Outcome = std::variant<PreparedReport, Failure>;
+// A report that paints itself (a chart rather than banded pages): given a
+// printer already set up for the output (a PDF file or a queue), it prints
+// and returns the reason of a failure.
+using PaintJob = std::function<std::optional<QString>(QPrinter&)>;
+using Outcome = std::variant<PreparedReport, PaintJob, Failure>;
 
 struct Command {
     QString name;
     Outcome (*run)(const Options&);
     QStringList extraOptions; // options taking a value, e.g. "--shift"
     QString extraUsage;       // shown after the shared options, e.g. "--shift 1|2|3"
+    bool savable;             // --frp offered: the command prepares a banded report
 };
 
 // The commands, in the order the usage text lists them.
@@ -58,6 +65,7 @@ const QList<Command>& commands();
 Outcome runJournal(const Options& options);
 Outcome runProtocol(const Options& options);
 Outcome runShift(const Options& options);
+Outcome runHistory(const Options& options);
 
 // The usage text, one line per command.
 QString usage();

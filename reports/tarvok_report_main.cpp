@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "reports/report_cli.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -32,7 +32,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);
     tarvok::platform::settleLocalTimeZone();
-    QGuiApplication app(argc, argv);
+    // A QApplication, not a QGuiApplication: the history chart is a widget.
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments();
