@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-dbfread
-  xvfb xauth imagemagick poppler-utils
+  xvfb xauth imagemagick poppler-utils xdotool
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libqcustomplot-dev libqcustomplot2.1-qt6
   cups printer-driver-cups-pdf
