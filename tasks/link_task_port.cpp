@@ -17,6 +17,11 @@ link::PollHold LinkTaskPort::hold()
     return pollThread_.hold();
 }
 
+link::PollHold LinkTaskPort::holdForReading()
+{
+    return pollThread_.hold();
+}
+
 int LinkTaskPort::writeTaskBlock(const TaskBlock& block)
 {
     link_.taskBlock() = block;

@@ -19,6 +19,7 @@ public:
     LinkTaskPort(link::ControllerLink& link, link::TComThread& pollThread);
 
     link::PollHold hold() override;
+    link::PollHold holdForReading() override;
     int writeTaskBlock(const TaskBlock& block) override;
 
 private:

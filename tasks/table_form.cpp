@@ -215,7 +215,7 @@ void TTableForm::FormCreate(const QString& languageFilePath)
     LoadLanguage(languageFilePath);
     // The editor's range brings a snapshot that never held a portion count
     // (all zero before the first read or after a transfer) to 1.
-    sePortion1_->setValue(std::clamp<int>(transfer_.snapshot()[0], 1, 10));
+    sePortion1_->setValue(std::clamp<int>(transfer_.snapshotNow()[0], 1, 10));
 }
 
 void TTableForm::LoadLanguage(const QString& languageFilePath)

@@ -49,6 +49,12 @@ TaskTransfer::Result TaskTransfer::run(const Confirm& confirm, const ReportFailu
     return result;
 }
 
+TaskBlock TaskTransfer::snapshotNow()
+{
+    auto hold = port_.holdForReading();
+    return snapshot_;
+}
+
 void waitProcessingEvents(int ms)
 {
     // User input stays queued: a second click or a close of the window must

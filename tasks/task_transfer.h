@@ -23,6 +23,10 @@ struct TaskLinkPort {
     // never interrupts an exchange. Must not block the window thread while
     // the poll thread waits for it to run that step's follow-up.
     virtual link::PollHold hold() = 0;
+    // Holds the poll thread just long enough to read what it writes (the
+    // snapshot at the first good read). A port without a poll thread behind
+    // it needs no hold.
+    virtual link::PollHold holdForReading() { return {}; }
     // One write exchange of the block at controller address 150, count 30,
     // once the poll thread is really held. Returns the link::ExchangeError
     // of that exchange.
@@ -59,6 +63,9 @@ public:
     static bool isReportedFailure(int exchangeError);
 
     const TaskBlock& snapshot() const { return snapshot_; }
+    // A copy of the snapshot taken while the poll thread cannot write it:
+    // what a window reads outside the poll step's follow-up.
+    TaskBlock snapshotNow();
     const TaskBlock& block() const { return block_; }
 
 private:

@@ -8,12 +8,16 @@
 #include "app/main_form.h"
 #include "app/status_panel.h"
 #include "app/tdm.h"
+#include "tasks/table_form.h"
 #include "tasks/task_transfer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,10 +34,12 @@ private slots:
     void portSwitchToMissingDeviceLosesTheLinkAndSwitchingBackRestoresIt();
     void taskTransferWritesThirtyZeroBytes();
     void closingDuringATransferLeavesItHarmless();
+    void taskTableOpenedBeforeTheFirstGoodReadShowsTheSnapshot();
 
 private:
     QString topLine() const;
     QString simLog() const;
+    int portionsShown() const;
 
     std::unique_ptr<QTemporaryDir> dir;
     QString previousDir;
@@ -156,6 +162,37 @@ void MainFormLinkTest::closingDuringATransferLeavesItHarmless()
     QCOMPARE(dm->image().taskSnapshot, before);
     QVERIFY(!dm->PortOpen());
     QVERIFY(!simLog().contains(QStringLiteral("request write")));
+}
+
+int MainFormLinkTest::portionsShown() const
+{
+    const auto* table = form->mdiArea()->findChild<tasks::TTableForm*>();
+    const auto* editor =
+        table ? table->findChild<QSpinBox*>(QStringLiteral("sePortion1")) : nullptr;
+    return editor ? editor->value() : -1;
+}
+
+void MainFormLinkTest::taskTableOpenedBeforeTheFirstGoodReadShowsTheSnapshot()
+{
+    tasks::TaskTransfer* transfer = form->taskTransfer();
+    QVERIFY(transfer);
+    const auto openTable = [&] {
+        return form->openChild([transfer] { return new tasks::TTableForm(QString(), *transfer); });
+    };
+    // Opened at once, while the poll thread makes its first read and takes
+    // the snapshot: the editor shows the minimum or, if that read came first,
+    // the controller's count; never a torn value.
+    QVERIFY(openTable());
+    QVERIFY(portionsShown() >= 1 && portionsShown() <= 10);
+    QTRY_COMPARE_WITH_TIMEOUT(form->statusPanel().statusText(),
+                              QStringLiteral("Связь с ШУ установлена"), 15000);
+    const int portions = transfer->snapshotNow()[0];
+    QVERIFY(portions >= 1 && portions <= 10); // the simulator's portion count
+
+    QVERIFY(form->closeChildren());
+    QTRY_COMPARE_WITH_TIMEOUT(portionsShown(), -1, 5000);
+    QVERIFY(openTable());
+    QCOMPARE(portionsShown(), portions);
 }
 
 QTEST_MAIN(MainFormLinkTest)
