@@ -37,10 +37,13 @@ QString ControllerLink::Initial(int port, int speed, const QString& openText,
     if (!port_->open(platform::comDevicePath(port)))
         return errorText + QStringLiteral(" -1");
     port_->discardInput();
+    // A line the driver would not set up talks at a speed or framing the
+    // controller does not: an error, not an open port.
+    if (!port_->setLine(speed)) {
+        port_->close();
+        return errorText + QStringLiteral(" -1");
+    }
     portOpen_ = true;
-    // Line settings that cannot be read leave the port open as the driver
-    // set it up.
-    port_->setLine(speed);
     return openText;
 }
 
@@ -79,7 +82,10 @@ bool ControllerLink::reopenIfGone()
     lastReopen_ = now;
     if (!port_->open(platform::comDevicePath(portNumber_)))
         return false;
-    port_->setLine(speed_);
+    if (!port_->setLine(speed_)) {
+        port_->close();
+        return false;
+    }
     port_->discardInput();
     gone_ = false;
     portOpen_ = true;
@@ -128,8 +134,15 @@ void ControllerLink::Trans(std::uint8_t dest, std::uint8_t src, std::uint8_t fun
             exchangeError_ = ExchangeMalformed;
             over = true;
         } else {
-            got += port_->read(raw_.data() + got, waiting);
-            over = Receive(dest, src, got);
+            const long n = port_->read(raw_.data() + got, waiting);
+            if (n < 0) {
+                // A failed read is a lost answer, not one still on its way.
+                exchangeError_ = ExchangeNoReply;
+                over = true;
+            } else {
+                got += static_cast<std::size_t>(n);
+                over = Receive(dest, src, got);
+            }
         }
     }
     if (!over)
@@ -179,10 +192,10 @@ void ControllerLink::drain(std::size_t waiting)
 {
     std::array<std::uint8_t, 256> sink;
     while (waiting > 0) {
-        const std::size_t got = port_->read(sink.data(), std::min(waiting, sink.size()));
-        if (got == 0)
+        const long got = port_->read(sink.data(), std::min(waiting, sink.size()));
+        if (got <= 0)
             break;
-        waiting -= got;
+        waiting -= std::min(waiting, static_cast<std::size_t>(got));
     }
 }
 

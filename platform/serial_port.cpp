@@ -73,15 +73,23 @@ bool PosixSerialPort::open(const QString& devicePath)
     // rewrites CR/LF bytes, all of which break a binary frame. Software flow
     // control would swallow 0x11/0x13 data bytes, so it goes too; hardware
     // flow control is the driver's business and is kept as found.
+    // A line left cooked is no line for frames: failing to set it up is
+    // failing to open.
     termios tio{};
-    if (::tcgetattr(fd, &tio) == 0) {
-        const tcflag_t keptHardwareFlow = tio.c_cflag & CRTSCTS;
-        ::cfmakeraw(&tio);
-        tio.c_cflag &= ~CRTSCTS;
-        tio.c_cflag |= CLOCAL | CREAD | keptHardwareFlow;
-        tio.c_cc[VMIN] = 0;
-        tio.c_cc[VTIME] = 0;
-        ::tcsetattr(fd, TCSANOW, &tio);
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return false;
+    }
+    const tcflag_t keptHardwareFlow = tio.c_cflag & CRTSCTS;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_cflag |= CLOCAL | CREAD | keptHardwareFlow;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return false;
     }
     // Whatever waits now was sent to an earlier holder of the port (a
     // previous instance killed in the middle of an exchange).
@@ -105,10 +113,11 @@ bool PosixSerialPort::setLine(int speed)
         ::cfsetispeed(&tio, s->code);
         ::cfsetospeed(&tio, s->code);
     }
-    ::tcsetattr(fd_, TCSANOW, &tio);
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        return false;
     // After the framing: tcsetattr would not carry a speed outside Bxxx.
-    if (s && s->code == 0)
-        tarvok_serial_set_any_speed(fd_, s->speed);
+    if (s && s->code == 0 && tarvok_serial_set_any_speed(fd_, s->speed) != 0)
+        return false;
     return true;
 }
 
@@ -146,17 +155,23 @@ std::size_t PosixSerialPort::bytesWaiting()
     return static_cast<std::size_t>(waiting);
 }
 
-std::size_t PosixSerialPort::read(std::uint8_t* buffer, std::size_t count)
+long PosixSerialPort::read(std::uint8_t* buffer, std::size_t count)
 {
-    if (fd_ < 0 || count == 0)
+    if (fd_ < 0)
+        return -1;
+    if (count == 0)
         return 0;
     ssize_t n;
     do {
         n = ::read(fd_, buffer, count);
     } while (n < 0 && errno == EINTR);
-    if (n < 0)
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
         noteFailure(errno);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+        return -1;
+    }
+    return static_cast<long>(n);
 }
 
 void PosixSerialPort::discardInput()

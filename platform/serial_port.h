@@ -24,8 +24,8 @@ public:
 
     // 8 data bits, no parity, 1 stop bit; the speed only when it is one of
     // the supported line speeds (isSupportedSpeed), otherwise the driver's
-    // speed stays. False when the line settings could not be read, in which
-    // case nothing was changed.
+    // speed stays. False when the line settings could not be read (nothing
+    // was changed) or the driver refused them.
     virtual bool setLine(int speed) = 0;
 
     // Returns the number of bytes written, or -1 when the device refused.
@@ -35,9 +35,9 @@ public:
     // failed.
     virtual std::size_t bytesWaiting() = 0;
 
-    // Reads at most count bytes without blocking; returns the number read
-    // (0 when none or on failure).
-    virtual std::size_t read(std::uint8_t* buffer, std::size_t count) = 0;
+    // Reads at most count bytes without blocking; returns the number read,
+    // 0 when none is waiting, -1 when the device failed.
+    virtual long read(std::uint8_t* buffer, std::size_t count) = 0;
 
     // Throws away whatever has been received and not read yet: a late or
     // partial answer to an earlier request is never the answer to the next.

@@ -7,7 +7,7 @@
 namespace tarvok::platform {
 
 // A tty (real port, USB adapter or pseudo-terminal) in raw mode. Reads never
-// block; a device that has gone away makes write() return -1 and
+// block; a device that has gone away makes write() and read() return -1 and
 // bytesWaiting() 0, so the caller sees an exchange without reply, and
 // deviceGone() tells it that reopening is the only way back.
 class PosixSerialPort final : public SerialPort {
@@ -22,7 +22,7 @@ public:
     bool setLine(int speed) override;
     long write(const std::uint8_t* data, std::size_t count) override;
     std::size_t bytesWaiting() override;
-    std::size_t read(std::uint8_t* buffer, std::size_t count) override;
+    long read(std::uint8_t* buffer, std::size_t count) override;
     void discardInput() override;
     bool deviceGone() const override { return gone_; }
     void close() override;

@@ -278,6 +278,29 @@ TEST(ControllerLinkOpen, FailedOpenGivesTheErrorTextAndMinusOne)
     EXPECT_FALSE(link.PortOpen());
 }
 
+TEST(ControllerLinkOpen, LineTheDriverRefusesIsAnErrorNotAnOpenPort)
+{
+    ControllerImage image;
+    auto p = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = p.get();
+    ControllerLink link(image, std::move(p));
+    port->lineResult = false;
+    EXPECT_EQ(link.Initial(3, 9600, QStringLiteral("Порт открыт"), QStringLiteral("Ошибка порта")),
+              QStringLiteral("Ошибка порта -1"));
+    EXPECT_FALSE(link.PortOpen());
+    EXPECT_FALSE(port->isOpen());
+}
+
+TEST_F(ScriptedLink, FailedReadIsNoReplyAndEndsTheLooks)
+{
+    replyToReads(0, patternData());
+    port->readFails = true;
+    poll();
+    EXPECT_EQ(link->ExchangeError(), ExchangeNoReply);
+    EXPECT_EQ(looks, 1); // not looked for again as if nothing had come yet
+    EXPECT_EQ(image.main[1], 0);
+}
+
 // Image contents, filled through a real exchange.
 class ImageFill : public ScriptedLink {
 protected:

@@ -22,7 +22,9 @@ public:
     std::function<void(ScriptedPort&, const Bytes&)> onWrite;
 
     bool openResult = true;
-    long writeLimit = -1; // when >= 0, write() reports at most this many bytes
+    bool lineResult = true; // what setLine() reports
+    bool readFails = false; // read() reports a failed device
+    long writeLimit = -1;   // when >= 0, write() reports at most this many bytes
     int lastSpeed = -1;
     std::vector<Bytes> written;
     int nowMs = 0;
@@ -45,7 +47,7 @@ public:
     bool setLine(int speed) override
     {
         lastSpeed = speed;
-        return true;
+        return lineResult;
     }
     long write(const std::uint8_t* data, std::size_t count) override
     {
@@ -58,13 +60,15 @@ public:
         return writeLimit >= 0 ? std::min(writeLimit, n) : n;
     }
     std::size_t bytesWaiting() override { return unread(); }
-    std::size_t read(std::uint8_t* buffer, std::size_t count) override
+    long read(std::uint8_t* buffer, std::size_t count) override
     {
+        if (readFails)
+            return -1;
         collect();
         const std::size_t n = std::min(count, arrived_.size());
         std::copy_n(arrived_.begin(), n, buffer);
         arrived_.erase(arrived_.begin(), arrived_.begin() + static_cast<long>(n));
-        return n;
+        return static_cast<long>(n);
     }
     void discardInput() override
     {

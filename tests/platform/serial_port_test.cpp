@@ -64,14 +64,14 @@ TEST(PosixSerialPort, RawModePassesEveryByteValue)
         QThread::usleep(1000);
     ASSERT_EQ(port.bytesWaiting(), 256u);
     std::uint8_t in[300];
-    ASSERT_EQ(port.read(in, sizeof in), 256u);
+    ASSERT_EQ(port.read(in, sizeof in), 256);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(in), 256), all);
     EXPECT_EQ(peer.waiting(), 0); // nothing echoed back
 
     ASSERT_EQ(port.write(reinterpret_cast<const std::uint8_t*>(all.constData()), 256), 256);
     ASSERT_EQ(peer.waitFor(256), 256);
     EXPECT_EQ(peer.takeAll(), all);
-    EXPECT_EQ(port.read(in, sizeof in), 0u); // non-blocking when nothing waits
+    EXPECT_EQ(port.read(in, sizeof in), 0); // non-blocking when nothing waits
 }
 
 TEST(PosixSerialPort, VanishedDeviceFailsWritesAndHasNothingWaiting)
@@ -84,7 +84,7 @@ TEST(PosixSerialPort, VanishedDeviceFailsWritesAndHasNothingWaiting)
     EXPECT_LT(port.write(frame, sizeof frame), 12);
     EXPECT_EQ(port.bytesWaiting(), 0u);
     std::uint8_t buf[16];
-    EXPECT_EQ(port.read(buf, sizeof buf), 0u);
+    EXPECT_EQ(port.read(buf, sizeof buf), 0);
     port.close();
     EXPECT_FALSE(port.isOpen());
 }
