@@ -20,38 +20,9 @@
 namespace tarvok::reports {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-// tarvok-report as cron runs it, in workDir.
-CliRun report(const QStringList& args, const QString& workDir = QDir::tempPath())
-{
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-report"), args);
-    CliRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Names, sizes and times of a folder's files: what "nothing written" compares.
-QStringList snapshot(const QString& dir)
-{
-    QStringList out;
-    for (const QFileInfo& f :
-         QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        out.append(QStringLiteral("%1 %2 %3")
-                       .arg(f.fileName())
-                       .arg(f.size())
-                       .arg(f.lastModified().toMSecsSinceEpoch()));
-    return out;
-}
+using testing::CliRun;
+using testing::report;
+using testing::snapshot;
 
 class CliJournal : public ::testing::Test {
 protected:
@@ -244,36 +215,22 @@ TEST_F(CliJournal, UnknownPrinterQueueIsAnError)
 // adds; its PDF holds every page of the day.
 TEST_F(CliJournal, PrintsEveryPageToACupsQueue)
 {
-    const QString queue = qEnvironmentVariable("TARVOK_CUPS_QUEUE", QStringLiteral("tarvok-pdf"));
-    const QString spool =
-        qEnvironmentVariable("TARVOK_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/tarvok"));
-    const QString lpstat = testing::runTool(QStringLiteral("lpstat"), {QStringLiteral("-p")});
-    if (!lpstat.contains(queue))
-        GTEST_SKIP() << "no CUPS queue " << queue.toStdString()
-                     << "; scripts/cups_pdf_queue.sh adds one";
+    const auto cups = testing::cupsPdfQueue();
+    if (!cups)
+        GTEST_SKIP() << "no CUPS queue; scripts/cups_pdf_queue.sh adds one";
     // cups-pdf names the file after the job, which is named after the day.
     const QStringList pattern{QStringLiteral("tarvok-report-journal-2024-01-05*.pdf")};
-    for (const QString& old : QDir(spool).entryList(pattern))
-        QFile::remove(QDir(spool).filePath(old));
+    testing::removeSpooled(*cups, pattern);
 
     const CliRun r =
-        report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--printer"), queue}));
+        report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--printer"), cups->queue}));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    QString pages;
-    for (int waited = 0; waited < 600 && pages.isEmpty(); ++waited) {
-        const QStringList found = QDir(spool).entryList(pattern);
-        // cups-pdf writes in place: the file is whole once pdfinfo reads it.
-        if (!found.isEmpty())
-            pages =
-                testing::runTool(QStringLiteral("pdfinfo"), {QDir(spool).filePath(found.first())});
-        if (pages.isEmpty())
-            QThread::msleep(100);
-    }
-    ASSERT_FALSE(pages.isEmpty()) << "no PDF from queue " << queue.toStdString();
+    const QString pdf = testing::waitForSpooled(*cups, pattern);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
+    const QString pages = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     EXPECT_EQ(snapshot(data.path()), before);
-    for (const QString& done : QDir(spool).entryList(pattern))
-        QFile::remove(QDir(spool).filePath(done));
+    testing::removeSpooled(*cups, pattern);
 }
 
 } // namespace

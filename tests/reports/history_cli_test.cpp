@@ -9,51 +9,18 @@
 #include "tables/dbf_table.h"
 #include "tests/reports/report_test_support.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace tarvok::reports {
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-CliRun report(const QStringList& args, const QString& workDir = QDir::tempPath())
-{
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-report"), args);
-    CliRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Names, sizes and times of a folder's files: what "nothing written" compares.
-QStringList snapshot(const QString& dir)
-{
-    QStringList out;
-    for (const QFileInfo& f :
-         QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        out.append(QStringLiteral("%1 %2 %3")
-                       .arg(f.fileName())
-                       .arg(f.size())
-                       .arg(f.lastModified().toMSecsSinceEpoch()));
-    return out;
-}
+using testing::CliRun;
+using testing::report;
+using testing::snapshot;
 
 QString pdfText(const QString& pdf)
 {
@@ -300,36 +267,24 @@ TEST_F(CliHistory, UnknownPrinterQueueIsAnError)
 // portrait sheet, as a landscape job comes out of a printer).
 TEST_F(CliHistory, PrintsTheChartToACupsQueue)
 {
-    const QString queue = qEnvironmentVariable("TARVOK_CUPS_QUEUE", QStringLiteral("tarvok-pdf"));
-    const QString spool =
-        qEnvironmentVariable("TARVOK_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/tarvok"));
-    const QString lpstat = testing::runTool(QStringLiteral("lpstat"), {QStringLiteral("-p")});
-    if (!lpstat.contains(queue))
-        GTEST_SKIP() << "no CUPS queue " << queue.toStdString()
-                     << "; scripts/cups_pdf_queue.sh adds one";
+    const auto cups = testing::cupsPdfQueue();
+    if (!cups)
+        GTEST_SKIP() << "no CUPS queue; scripts/cups_pdf_queue.sh adds one";
+    // cups-pdf names the file after the job, which is named after the day.
     const QStringList pattern{QStringLiteral("tarvok-report-history-2012-05-03*.pdf")};
-    for (const QString& old : QDir(spool).entryList(pattern))
-        QFile::remove(QDir(spool).filePath(old));
+    testing::removeSpooled(*cups, pattern);
 
     const CliRun r = report(args(QStringLiteral("2012-05-03"), QStringLiteral("4"),
-                                 {QStringLiteral("--printer"), queue}));
+                                 {QStringLiteral("--printer"), cups->queue}));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    PdfPages pages;
-    for (int waited = 0; waited < 600 && pages.pages == 0; ++waited) {
-        const QStringList found = QDir(spool).entryList(pattern);
-        // cups-pdf writes in place: the file is whole once pdfinfo reads it.
-        if (!found.isEmpty())
-            pages = pdfPages(QDir(spool).filePath(found.first()));
-        if (pages.pages == 0)
-            QThread::msleep(100);
-    }
-    ASSERT_EQ(pages.pages, 1) << "no PDF from queue " << queue.toStdString();
-    const QString text = pdfText(QDir(spool).filePath(QDir(spool).entryList(pattern).first()));
+    const QString pdf = testing::waitForSpooled(*cups, pattern);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
+    EXPECT_EQ(pdfPages(pdf).pages, 1);
+    const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Насос 4"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Ток, А"))) << text.toStdString();
     EXPECT_EQ(snapshot(data.path()), before);
-    for (const QString& done : QDir(spool).entryList(pattern))
-        QFile::remove(QDir(spool).filePath(done));
+    testing::removeSpooled(*cups, pattern);
 }
 
 } // namespace

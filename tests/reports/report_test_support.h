@@ -4,10 +4,16 @@
 
 #include "reports/report.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 
+#include <optional>
 #include <vector>
 
 namespace tarvok::testing {
@@ -63,6 +69,84 @@ inline QString runTool(const QString& program, const QStringList& args)
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A run of build/tarvok-report; status -1 when it did not end normally.
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+// tarvok-report as cron runs it, in workDir.
+inline CliRun report(const QStringList& args, const QString& workDir = QDir::tempPath())
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-report"), args);
+    CliRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Names, sizes, times and contents of a folder's entries: what "nothing
+// written" compares.
+inline QStringList snapshot(const QString& dir)
+{
+    QStringList out;
+    for (const QFileInfo& f :
+         QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        QFile file(f.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        out.append(QStringLiteral("%1 %2 %3 %4")
+                       .arg(f.fileName())
+                       .arg(f.size())
+                       .arg(f.lastModified().toMSecsSinceEpoch())
+                       .arg(QString::fromLatin1(bytes.toHex())));
+    }
+    return out;
+}
+
+// The CUPS queue of cups-pdf that scripts/cups_pdf_queue.sh adds, and the
+// folder its PDFs land in; nullopt when lpstat does not list the queue.
+struct CupsPdfQueue {
+    QString queue, spool;
+};
+
+inline std::optional<CupsPdfQueue> cupsPdfQueue()
+{
+    CupsPdfQueue q{
+        qEnvironmentVariable("TARVOK_CUPS_QUEUE", QStringLiteral("tarvok-pdf")),
+        qEnvironmentVariable("TARVOK_CUPS_PDF_DIR", QStringLiteral("/var/spool/cups-pdf/tarvok"))};
+    if (!runTool(QStringLiteral("lpstat"), {QStringLiteral("-p")}).contains(q.queue))
+        return std::nullopt;
+    return q;
+}
+
+inline void removeSpooled(const CupsPdfQueue& q, const QStringList& pattern)
+{
+    for (const QString& name : QDir(q.spool).entryList(pattern))
+        QFile::remove(QDir(q.spool).filePath(name));
+}
+
+// The path of the first spooled PDF matching pattern once it is whole, or
+// empty after a minute. cups-pdf writes in place: the file is whole once
+// pdfinfo reads it.
+inline QString waitForSpooled(const CupsPdfQueue& q, const QStringList& pattern)
+{
+    for (int waited = 0; waited < 600; ++waited) {
+        const QStringList found = QDir(q.spool).entryList(pattern);
+        if (!found.isEmpty()) {
+            const QString path = QDir(q.spool).filePath(found.first());
+            if (!runTool(QStringLiteral("pdfinfo"), {path}).isEmpty())
+                return path;
+        }
+        QThread::msleep(100);
+    }
+    return {};
 }
 
 } // namespace tarvok::testing
