@@ -80,9 +80,28 @@ EOF
 
 export WORK BUILD SHOT_SECONDS="${SHOT_SECONDS:-25}"
 export TARVOK_INI="$WORK/tarvok.ini" TARVOK_SPLASH_MS=300
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/session.sh"
+if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/session.sh"; then
+  echo "the session failed; the workstation said:" >&2
+  tail -n 20 "$WORK/tarvok.log" >&2 || true
+  exit 1
+fi
 
-for name in main mimic journal preview protocol history; do
+names=(main mimic journal preview protocol history)
+# A key that went nowhere leaves the screen as it was: every picture must
+# differ from every other one in at least 5 % of its pixels (the clock and
+# the strip alone change far fewer).
+for ((i = 0; i < ${#names[@]}; i++)); do
+  for ((j = i + 1; j < ${#names[@]}; j++)); do
+    a=$WORK/${names[i]}.png b=$WORK/${names[j]}.png
+    differ=$(compare -metric AE -fuzz 5% "$a" "$b" null: 2>&1 | awk '{printf "%d", $1}') || true
+    if ((differ < 1280 * 1024 / 20)); then
+      echo "${names[i]} and ${names[j]} show the same screen: a window did not open" >&2
+      exit 1
+    fi
+  done
+done
+
+for name in "${names[@]}"; do
   # A palette of 256 colours keeps each picture well under 200 KB.
   convert "$WORK/$name.png" -colors 256 "PNG8:$OUT/$name.png"
   echo "$OUT/$name.png"
