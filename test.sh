@@ -8,6 +8,9 @@
 #                          UndefinedBehaviorSanitizer and runs every test there
 set -euo pipefail
 cd "$(dirname "$0")"
+# ccache keys on paths relative to the checkout, so a fresh clone elsewhere
+# (CI) reuses what an earlier build of the same sources compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 sanitize=0
 for arg in "$@"; do
   case "$arg" in
@@ -23,6 +26,9 @@ scripts/cups_pdf_queue.sh
 # Every outside input under libFuzzer for a short while, so a regression in a
 # reader shows here (build-fuzz/, clang).
 scripts/fuzz.sh 15
+# The poll thread and the windows that share plant data with it under
+# ThreadSanitizer (build-tsan/); any report fails.
+scripts/tsan.sh
 
 if ((sanitize)); then
   flags="-fsanitize=address,undefined -fno-omit-frame-pointer"

@@ -93,6 +93,9 @@ private:
     ControllerImage& image_;
     std::unique_ptr<platform::SerialPort> port_;
     Sleeper sleep_;
+    // Guards the port, raw_, the task block while it is sent, and the reopen
+    // bookkeeping below: an exchange, an open or close and a reopen never
+    // overlap, whichever thread (poll or window) runs them.
     std::mutex exchange_;
     std::atomic<bool> portOpen_{false};
     std::atomic<int> exchangeError_{0};

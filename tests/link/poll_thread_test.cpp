@@ -342,6 +342,7 @@ TEST_F(PollThreadHold, HoldAskedDuringALongDelayTakesEffectAtOnce)
     const auto asked = Clock::now();
     auto hold = thread->hold();
     const long latency = msSince(asked);
+    RecordProperty("holdLatencyMs", static_cast<int>(latency));
     EXPECT_LT(latency, 50);
     EXPECT_EQ(exchanges.load(), 0);
     EXPECT_EQ(steps.load(), 0);
@@ -393,6 +394,7 @@ TEST_F(PollThreadHold, HoldAskedDuringAnExchangeTakesEffectRightAfterIt)
     const auto asked = Clock::now();
     auto hold = thread->hold(); // runs the exchange's follow-up itself
     const long waited = msSince(asked);
+    RecordProperty("holdDuringExchangeMs", static_cast<int>(waited));
     EXPECT_EQ(steps.load(), 1);
     EXPECT_LT(waited, 1000);
     for (int i = 0; i < 50; ++i) {
