@@ -19,6 +19,8 @@ if ((${#targets[@]} == 0)); then
   targets=(fuzz_reply fuzz_dbf fuzz_profile fuzz_frp fuzz_sim_request)
 fi
 
+# As in setup.sh: a fresh clone elsewhere reuses what ccache already holds.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTARVOK_FUZZ=ON -DTARVOK_BENCHMARKS=OFF
