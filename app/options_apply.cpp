@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/options_apply.h"
 
+#include "link/poll_hold.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -60,10 +62,7 @@ void applyOptions(Settings& settings, const OptionsChoice& choice)
 PortControl::Opened reopenPort(PortControl& port, const Settings& settings)
 {
     port.pausePolling();
-    struct Resume {
-        PortControl& port;
-        ~Resume() { port.resumePolling(); }
-    } resume{port};
+    const link::PollHold hold([&port] { port.resumePolling(); });
     port.closePort();
     return port.openPort(settings.ComPort, settings.ComSpeed);
 }

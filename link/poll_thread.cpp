@@ -32,6 +32,9 @@ struct TComThread::Shared {
     std::mutex m;
     std::condition_variable cv;
     bool stopRequested = false;
+    // The follow-up's context (the window its follow-up captures) has been
+    // destroyed: nothing is posted to it any more and the thread ends.
+    bool contextGone = false;
     int pauses = 0;
     bool held = false;
     bool active = false;
@@ -82,6 +85,23 @@ TComThread::TComThread(ControllerLink& link, const std::atomic<int>& delayTime,
       shared_(std::make_shared<Shared>())
 {
     shared_->followUp = std::move(followUp);
+    if (context_) {
+        // Runs on the context's thread as it is destroyed, before the window
+        // it belongs to is gone: a follow-up still waiting would reach a
+        // dead window, so it is dropped, and posting stops with the thread.
+        std::weak_ptr<Shared> weak = shared_;
+        QObject::connect(context_, &QObject::destroyed, [weak] {
+            auto shared = weak.lock();
+            if (!shared)
+                return;
+            std::lock_guard lock(shared->m);
+            shared->contextGone = true;
+            shared->stopRequested = true;
+            shared->pending.reset();
+            shared->lastDone = shared->lastPosted;
+            shared->cv.notify_all();
+        });
+    }
 }
 
 TComThread::~TComThread()
@@ -222,23 +242,27 @@ void TComThread::PollStep()
     std::uint64_t id;
     {
         std::lock_guard lock(s.m);
+        if (s.contextGone)
+            return;
         id = ++s.lastPosted;
         s.pending = Shared::Step{portOpen, exchangeError, id};
-        // A pause() or stopAndWait() already waiting must see it and run it.
+        // A hold() or stopAndWait() already waiting must see it and run it.
         s.cv.notify_all();
+        // Posted under the lock: the context's destruction, which takes it
+        // too, cannot fall between the check above and the post.
+        if (context_) {
+            std::weak_ptr<Shared> weak = shared_;
+            QMetaObject::invokeMethod(
+                context_,
+                [weak] {
+                    if (auto shared = weak.lock())
+                        shared->runPending();
+                },
+                Qt::QueuedConnection);
+        }
     }
-    if (context_) {
-        std::weak_ptr<Shared> weak = shared_;
-        QMetaObject::invokeMethod(
-            context_,
-            [weak] {
-                if (auto shared = weak.lock())
-                    shared->runPending();
-            },
-            Qt::QueuedConnection);
-    } else {
+    if (!context_)
         s.runPending();
-    }
     std::unique_lock lock(s.m);
     s.cv.wait(lock, [&] { return s.lastDone >= id; });
 }

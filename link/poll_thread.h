@@ -44,7 +44,9 @@ public:
     using Sleeper = std::function<void(int milliseconds)>;
 
     // delayTime is read anew before each sleep (0: no pause). With a null
-    // followUpContext the follow-up runs on the poll thread itself.
+    // followUpContext the follow-up runs on the poll thread itself. When
+    // followUpContext is destroyed first, the follow-up waiting for it (if
+    // any) is dropped and the thread ends after its current step.
     TComThread(ControllerLink& link, const std::atomic<int>& delayTime, QObject* followUpContext,
                FollowUp followUp, QObject* parent = nullptr);
     // Requests the stop and waits for the thread.

@@ -312,6 +312,24 @@ TEST_F(PollThread, OwnerStopsItByDestruction)
         QCoreApplication::processEvents(); // a late delivery must find nothing
 }
 
+TEST_F(PollThread, DestroyedContextDropsItsFollowUpAndEndsTheThread)
+{
+    openPort();
+    auto context = std::make_unique<QObject>();
+    std::atomic<int> steps{0};
+    thread =
+        std::make_unique<TComThread>(*link, delayTime, context.get(), [&](bool, int) { ++steps; });
+    thread->setSleeper([](int) {});
+    thread->start();
+    ASSERT_TRUE(waitForExchanges(1)); // its follow-up is queued to the context
+    context.reset();                  // the window goes before the thread
+    EXPECT_TRUE(thread->wait(5000));
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(steps.load(), 0);
+    EXPECT_LE(exchanges.load(), 2); // at most the step under way when it went
+}
+
 // The real, interruptible sleep between steps (no sleeper replaced).
 class PollThreadHold : public PollThread {
 protected:
