@@ -4,21 +4,15 @@
 
 #include "platform/clock.h"
 
-#include <QColor>
-#include <QPainter>
-
 namespace tarvok::alarms {
 
 QString eventLineText(const QDateTime& when, const QString& text)
 {
-    return platform::shownDate(when.date()) + QStringLiteral("  ") + platform::shownTime(when.time()) + QStringLiteral("  ")
-        + text;
+    return platform::shownDate(when.date()) + QStringLiteral("  ") +
+           platform::shownTime(when.time()) + QStringLiteral("  ") + text;
 }
 
-EventStripModel::EventStripModel(QObject* parent)
-    : QAbstractListModel(parent)
-{
-}
+EventStripModel::EventStripModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int EventStripModel::rowCount(const QModelIndex& parent) const
 {
@@ -35,8 +29,6 @@ QVariant EventStripModel::data(const QModelIndex& index, int role) const
         return line.text;
     case RedFlagRole:
         return line.red;
-    case Qt::ForegroundRole:
-        return QColor(line.red ? Qt::red : Qt::black);
     default:
         return {};
     }
@@ -73,37 +65,6 @@ QString EventStripModel::lineText(int row) const
 bool EventStripModel::lineRed(int row) const
 {
     return data(index(row), RedFlagRole).toBool();
-}
-
-EventStripDelegate::EventStripDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
-
-QFont EventStripDelegate::lineFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    return font;
-}
-
-void EventStripDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
-{
-    painter->save();
-    painter->fillRect(option.rect, Qt::white);
-    painter->setPen(index.data(EventStripModel::RedFlagRole).toBool() ? Qt::red : Qt::black);
-    painter->setFont(lineFont());
-    const QRect text = option.rect.adjusted(2, 0, 0, 0);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
-    painter->restore();
-}
-
-QSize EventStripDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
-{
-    return {QStyledItemDelegate::sizeHint(option, index).width(), LineHeight};
 }
 
 } // namespace tarvok::alarms

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
 
 class QObject;
@@ -66,8 +65,6 @@ struct PortControl {
 };
 
 inline constexpr int ReopenDelayMs = 600;
-inline constexpr std::uint32_t StatusOpenColour = 0x000080;  // navy
-inline constexpr std::uint32_t StatusErrorColour = 0xFF0000; // red
 
 // Pause, close, open with the settings as they are now, resume. Polling is
 // resumed also when the open fails or anything throws (which propagates).
@@ -77,9 +74,10 @@ PortControl::Opened reopenPort(PortControl& port, const Settings& settings);
 using Scheduler = std::function<void(int ms, std::function<void()> then)>;
 
 // The after-apply sequence: after ReopenDelayMs, reopenPort() then done()
-// with the result (the main window shows the message, navy when ok, red
-// otherwise). Runs also when nothing was changed. The caller keeps port and
-// settings alive until done() has run.
+// with the result (the main window shows the message in
+// colours::StatusTextAfterReopen when ok, red otherwise). Runs also when
+// nothing was changed. The caller keeps port and settings alive until done()
+// has run.
 void reopenPortLater(PortControl& port, const Settings& settings, const Scheduler& schedule,
                      std::function<void(const PortControl::Opened&)> done);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
 #include "alarms/event_strip.h"
+#include "alarms/event_strip_delegate.h"
 
 #include <QApplication>
 #include <QPainter>
