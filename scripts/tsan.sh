@@ -30,9 +30,11 @@ pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
 log=build-tsan/tsan-ctest.log
 # A report aborts the test that shows it; the log is searched as well, in
 # case a report comes from a child process whose exit status is not looked at.
+# The simulator is started through fork and exec from a threaded test, which
+# ThreadSanitizer would otherwise refuse.
 status=0
 (cd build-tsan && QT_QPA_PLATFORM=offscreen \
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../scripts/tsan.supp" \
+  TSAN_OPTIONS="halt_on_error=1 die_after_fork=0 second_deadlock_stack=1 suppressions=$PWD/../scripts/tsan.supp" \
   ctest --output-on-failure --timeout 900 -R "$pattern") 2>&1 | tee "$log" || status=$?
 if grep -q "WARNING: ThreadSanitizer" "$log"; then
   echo "ThreadSanitizer reported a problem (see $log)" >&2
