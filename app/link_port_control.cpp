@@ -14,9 +14,9 @@ LinkPortControl::LinkPortControl(link::ControllerLink& link, link::TComThread& p
 {
 }
 
-void LinkPortControl::pausePolling()
+link::PollHold LinkPortControl::holdPolling()
 {
-    hold_ = pollThread_.hold();
+    return pollThread_.hold();
 }
 
 void LinkPortControl::closePort()
@@ -30,11 +30,6 @@ PortControl::Opened LinkPortControl::openPort(int comPort, int comSpeed)
     opened.message = link_.Initial(comPort, comSpeed, openText_(), errorText_());
     opened.ok = link_.PortOpen();
     return opened;
-}
-
-void LinkPortControl::resumePolling()
-{
-    hold_.release();
 }
 
 } // namespace tarvok::app

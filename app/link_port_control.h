@@ -3,7 +3,6 @@
 #pragma once
 
 #include "app/options_apply.h"
-#include "link/poll_hold.h"
 
 #include <functional>
 
@@ -23,17 +22,15 @@ public:
     LinkPortControl(link::ControllerLink& link, link::TComThread& pollThread, Text openText,
                     Text errorText);
 
-    void pausePolling() override;
+    link::PollHold holdPolling() override;
     void closePort() override;
     Opened openPort(int comPort, int comSpeed) override;
-    void resumePolling() override;
 
 private:
     link::ControllerLink& link_;
     link::TComThread& pollThread_;
     Text openText_;
     Text errorText_;
-    link::PollHold hold_;
 };
 
 } // namespace tarvok::app

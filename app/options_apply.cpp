@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/options_apply.h"
 
-#include "link/poll_hold.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -61,8 +59,7 @@ void applyOptions(Settings& settings, const OptionsChoice& choice)
 
 PortControl::Opened reopenPort(PortControl& port, const Settings& settings)
 {
-    port.pausePolling();
-    const link::PollHold hold([&port] { port.resumePolling(); });
+    const auto hold = port.holdPolling();
     port.closePort();
     return port.openPort(settings.ComPort, settings.ComSpeed);
 }

@@ -4,6 +4,8 @@
 
 #include "app/settings.h"
 
+#include "link/poll_hold.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,20 +55,20 @@ void applyOptions(Settings& settings, const OptionsChoice& choice);
 // The port as the main window closes and reopens it after the dialog.
 struct PortControl {
     virtual ~PortControl() = default;
-    // Holds the poll thread between two steps, never inside an exchange.
-    virtual void pausePolling() = 0;
+    // Holds the poll thread between two steps, never inside an exchange,
+    // until the returned hold is released.
+    virtual link::PollHold holdPolling() = 0;
     virtual void closePort() = 0;
     struct Opened {
         QString message; // the port-open text, or the error text, a blank and "-1"
         bool ok = false;
     };
     virtual Opened openPort(int comPort, int comSpeed) = 0;
-    virtual void resumePolling() = 0;
 };
 
 inline constexpr int ReopenDelayMs = 600;
 
-// Pause, close, open with the settings as they are now, resume. Polling is
+// Hold, close, open with the settings as they are now, release. Polling is
 // resumed also when the open fails or anything throws (which propagates).
 PortControl::Opened reopenPort(PortControl& port, const Settings& settings);
 

@@ -62,7 +62,11 @@ struct FakePort : PortControl {
     std::vector<std::string> log;
     bool openOk = true;
     bool throwOnOpen = false;
-    void pausePolling() override { log.push_back("pause"); }
+    tarvok::link::PollHold holdPolling() override
+    {
+        log.push_back("pause");
+        return tarvok::link::PollHold([this] { log.push_back("resume"); });
+    }
     void closePort() override { log.push_back("close"); }
     Opened openPort(int comPort, int comSpeed) override
     {
@@ -72,7 +76,6 @@ struct FakePort : PortControl {
         return openOk ? Opened{QStringLiteral("COM-порт открыт"), true}
                       : Opened{QStringLiteral("Ошибка COM-порта -1"), false};
     }
-    void resumePolling() override { log.push_back("resume"); }
 };
 
 // Holds the continuation until the test fires it, as a timer would.
