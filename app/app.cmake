@@ -38,11 +38,11 @@ add_library(tarvok_app_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_form.h
   ${CMAKE_CURRENT_LIST_DIR}/main_form.cpp)
 target_link_libraries(tarvok_app_ui PUBLIC
-  Qt6::Widgets tarvok_app tarvok_alarms_strip tarvok_alarms_eval tarvok_alarms_attention_ui
-  tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link tarvok_app_child_windows
-  tarvok_alarms_jurnal_ui
+  Qt6::Widgets tarvok_app tarvok_alarms_strip_ui tarvok_alarms_eval tarvok_alarms_attention_ui
+  tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link tarvok_app_child_windows_ui
+  tarvok_alarms_jurnal_ui tarvok_archive_history_ui
   tarvok_dosing_ui
-  tarvok_platform_jpeg tarvok_warnings)
+  tarvok_platform_jpeg_ui tarvok_warnings)
 # The picture is kept as a JPEG and decoded by libjpeg at run time.
 qt_add_resources(tarvok_app_ui tarvok_app_pictures
   PREFIX /tarvok

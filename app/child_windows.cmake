@@ -7,5 +7,3 @@ add_library(tarvok_app_child_windows_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/child_windows.h
   ${CMAKE_CURRENT_LIST_DIR}/child_windows.cpp)
 target_link_libraries(tarvok_app_child_windows_ui PUBLIC Qt6::Widgets tarvok_warnings)
-# Former name, until every user names the library as above.
-add_library(tarvok_app_child_windows ALIAS tarvok_app_child_windows_ui)

@@ -5,16 +5,21 @@
 #include "alarms/alarm_evaluator.h"
 #include "alarms/attention_form.h"
 #include "alarms/event_strip.h"
+#include "alarms/event_strip_delegate.h"
 #include "alarms/jurnal_form.h"
 #include "app/about_box.h"
 #include "app/attention_button.h"
 #include "app/child_windows.h"
 #include "app/closing.h"
+#include "app/colours.h"
+#include "app/palette.h"
+#include "app/desk_form.h"
 #include "app/language.h"
 #include "app/link_port_control.h"
 #include "app/opt_form.h"
 #include "app/options_apply.h"
 #include "app/status_panel.h"
+#include "archive/history_form.h"
 #include "dosing/protocol_form.h"
 #include "dosing/rap_dlg_form.h"
 #include "link/link_supervisor.h"
@@ -46,14 +51,6 @@ namespace tarvok::app {
 namespace {
 
 constexpr int TopPanelHeight = 25;
-
-void setBackground(QWidget* w, const QColor& colour)
-{
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
-    w->setPalette(pal);
-}
 
 // A language text lands on whatever kind of component carries that name.
 void setCaption(QObject* target, const QString& text)
@@ -112,6 +109,10 @@ TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
     // operator must see, and it is journalled when the journal can be.
     connect(&dm_, &TDM::recordingTrouble, this,
             [this](const QString& message) { AvariaMemo(message, alarms::EventRed); });
+    // The end of such a failure, with what was written late, is an ordinary
+    // event.
+    connect(&dm_, &TDM::recordingResumed, this,
+            [this](const QString& message) { AvariaMemo(message, alarms::EventBlack); });
     connect(this, &TMainFormAlb::attentionRequested, this, &TMainFormAlb::btnAttentionClick);
 
     // Built-in captions first, so that a creation cut short still shows them.
@@ -523,7 +524,7 @@ void TMainFormAlb::VerifyAlarms()
 
 void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
 {
-    if (portOpen && exchangeError == 0) {
+    if (portOpen && exchangeError == link::ExchangeOk) {
         VerifyAlarms();
         dm_.CompleteDoza();
         dm_.Arhive();
@@ -573,8 +574,9 @@ void TMainFormAlb::reopenPort()
     reopenPortLater(*portControl_, dm_.settings(), unlessClosed,
                     [this](const PortControl::Opened& opened) {
                         statPanel_->setStatus(opened.message,
-                                              opened.ok ? QColor::fromRgb(StatusOpenColour)
-                                                        : QColor(Qt::red));
+                                              opened.ok
+                                                  ? QColor::fromRgb(colours::StatusTextAfterReopen)
+                                                  : QColor(Qt::red));
                     });
 }
 
@@ -609,6 +611,17 @@ void TMainFormAlb::registerWorkstationWindows()
         const MainTexts& t = dm().texts();
         return new alarms::TJurnalForm(languageFilePath(), dm().ProgramDir(),
                                        {t.lngAbsent, t.lngError, t.lngPreview});
+    });
+    setChildFactory(Command::History, [this]() -> QWidget* {
+        const MainTexts& t = dm().texts();
+        return new archive::THistoryForm(
+            languageFilePath(), dm().ProgramDir(), {t.lngAbsent, t.lngError},
+            [](const QString& text) -> std::unique_ptr<QWidget> {
+                auto desk = std::make_unique<TDeskForm>();
+                desk->setCaption(text);
+                desk->showAndPaint();
+                return desk;
+            });
     });
     setChildFactory(Command::Protocol, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();
