@@ -32,11 +32,9 @@ scripts/tsan.sh
 
 if ((sanitize)); then
   flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-  if [ ! -f build-asan/build.ninja ]; then
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVOK_BENCHMARKS=OFF \
-      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-      -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-  fi
+  scripts/configure.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DTARVOK_BENCHMARKS=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
   cmake --build build-asan --parallel "$(nproc)"
   # Leak reports are off: Qt keeps process-lifetime allocations on purpose.
   (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \

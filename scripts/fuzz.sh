@@ -21,10 +21,8 @@ fi
 
 # As in setup.sh: a fresh clone elsewhere reuses what ccache already holds.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-if [ ! -f build-fuzz/build.ninja ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTARVOK_FUZZ=ON -DTARVOK_BENCHMARKS=OFF
-fi
+CC=clang CXX=clang++ scripts/configure.sh build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTARVOK_FUZZ=ON -DTARVOK_BENCHMARKS=OFF
 cmake --build build-fuzz --target "${targets[@]}" --parallel "$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

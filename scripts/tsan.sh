@@ -18,11 +18,9 @@ tests=(
   tarvok_app_main_form_link_test
 )
 
-if [ ! -f build-tsan/build.ninja ]; then
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_BENCHMARKS=OFF \
-    -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
-fi
+scripts/configure.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVOK_BENCHMARKS=OFF \
+  -DCMAKE_C_FLAGS=-fsanitize=thread -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 # The link test talks to the simulator, which runs as a program of its own.
 cmake --build build-tsan --target "${tests[@]}" tarvok-sim --parallel "$(nproc)"
 

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 0, 0x00, 0, 0, 0x08},
                        {black("УСТРАНЕНА ававия вибропитателя затвора 1"),
                         red("Авария механизма подъемника скипового")}}}}),
-    [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SequenceCase>& param_info) { return param_info.param.name; });
 
 // Every evaluated bit with the texts written out in full, so that a slip in
 // a family's number or spelling shows in the row it belongs to.
@@ -187,9 +187,9 @@ TEST_P(AlarmBit, RaisesRedAndClearsBlackWithItsOwnTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFortyFive, AlarmBit, testing::ValuesIn(bitCases),
-                         [](const testing::TestParamInfo<BitCase>& info) {
-                             return "Byte" + std::to_string(83 + info.param.alarmByte) + "Bit" +
-                                    std::to_string(info.param.bit);
+                         [](const testing::TestParamInfo<BitCase>& param_info) {
+                             return "Byte" + std::to_string(83 + param_info.param.alarmByte) + "Bit" +
+                                    std::to_string(param_info.param.bit);
                          });
 
 TEST(AlarmEvaluation, EveryBitSetAtFirstReadGivesFortyFiveRaisesInTableOrder)

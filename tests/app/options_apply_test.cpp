@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"NoSpeedKeepsOldSpeed", 2, 250000, {0, 9, QString(), 42}, 1, 9, 250000, 42},
         ApplyCase{
             "TypedValuesAsTheyCome", 4, 110, {3, 150, QStringLiteral("110"), 1}, 4, 150, 110, 1}),
-    [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ApplyCase>& param_info) { return param_info.param.name; });
 
 // One log for every call, so the order is what is checked.
 struct FakePort : PortControl {
@@ -128,8 +128,8 @@ TEST_P(Reopen, WaitsThenPausesClosesOpensWithNewSettingsAndResumes)
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Reopen,
                          testing::Values(ReopenCase{"Opened", true}, ReopenCase{"Failed", false}),
-                         [](const testing::TestParamInfo<ReopenCase>& info) {
-                             return info.param.name;
+                         [](const testing::TestParamInfo<ReopenCase>& param_info) {
+                             return param_info.param.name;
                          });
 
 TEST(ReopenPort, UnchangedSettingsStillReopen)

@@ -267,6 +267,6 @@ TEST_F(ArchiveRecorderTest, CatchingUpAfterALongOutageIsSpreadOverSeveralCalls)
 
 INSTANTIATE_TEST_SUITE_P(Breakages, ArchiveWriteFailure,
                          ::testing::Values(Breakage::DirectoryInPlace, Breakage::DamagedHeader),
-                         [](const auto& info) { return std::string(breakageName(info.param)); });
+                         [](const auto& param_info) { return std::string(breakageName(param_info.param)); });
 
 } // namespace

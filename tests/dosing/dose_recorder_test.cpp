@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {1, "6", 6, 6, "06", 6, kAuto},
                       {2, "1", 2, 2, "02", 2, kManual},
                       {4, "1", 3, 3, "03", 3, kAuto}}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 // --- Days and retention ---
 
@@ -362,7 +362,7 @@ TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnceWithIts
 
 INSTANTIATE_TEST_SUITE_P(Breakages, DoseWriteFailure,
                          ::testing::Values(Breakage::DirectoryInPlace, Breakage::DamagedHeader),
-                         [](const auto& info) { return std::string(breakageName(info.param)); });
+                         [](const auto& param_info) { return std::string(breakageName(param_info.param)); });
 
 TEST_F(DoseRecorderTest, AReportThatThrowsDoesNotReachThePoll)
 {

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(ControllerLink, ReplyTiming,
                                            TimingCase{"at_250ms", 250, 3, 0},
                                            TimingCase{"at_350ms", 350, 3, 5},
                                            TimingCase{"never", -1, 3, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // Bytes of the first request's reply that come late: a tail after the last
 // look, or a whole reply after the exchange gave up on it. They must never

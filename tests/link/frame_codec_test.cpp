@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UndoubleCase{"lone dle kept", {0x07, 0x10}, {0x07, 0x10}},
                       UndoubleCase{"stops at capacity", Bytes(20, 0x01), Bytes(8, 0x01)},
                       UndoubleCase{"empty", {}, {}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const auto& param_info) {
+        std::string n = param_info.param.name;
         for (char& c : n)
             if (c == ' ')
                 c = '_';
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"bare_frame", Bytes{0x10, 0x02, 0x10, 0x03, 0xFF, 0xFF}, 6, false},
         ReplyCase{"too_short", Bytes{0x10, 0x02, 0x10}, 6, false},
         ReplyCase{"longer_than_any_legal_frame", longerThanAnyFrame(), 6, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(FrameCodec, ReadReplyDataComeThroughUndoubled)
 {

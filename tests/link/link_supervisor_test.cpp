@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"-", "-", "-", "B3!"},
                         4,
                         2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(LinkSupervisor, ResetStartsOver)
 {

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"TowerLowerStaysAt360", Which::TowerLower, 0, {30, 356}, 360, false},
         WrapCase{"TowerLowerWrapsAt361", Which::TowerLower, 0, {30, 357}, 140, true},
         WrapCase{"TowerLowerFastWrapsTo140", Which::TowerLower, 2, {30, 355}, 140, true}),
-    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<WrapCase>& param_info) { return std::string(param_info.param.name); });
 
 struct Bounds {
     int xlo, xhi, ylo, yhi;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{"TowerUpper", Which::TowerUpper, 20, {0, 59, 0, 139}, {0, 59, 0, 135}},
                     RangeCase{"TowerLower", Which::TowerLower, 20, {0, 59, 140, 359},
                               {0, 59, 140, 360}}),
-    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RangeCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(BubbleField, SeedsGiveDifferentStarts)
 {

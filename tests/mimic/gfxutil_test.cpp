@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"OF......", "BF......", "........", "........"}},
         KeyedCase{"RectangleBeyondBitmapDrawsNothing", Teal, 0, 0, 0, 0, {5, 0, 7, 2},
                   {"........", "........", "........", "........"}}),
-    [](const testing::TestParamInfo<KeyedCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyedCase>& param_info) { return std::string(param_info.param.name); });
 // clang-format on
 
 // The source keeps its pixels, also for a part of the bitmap and a

@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(Times, StoredTime,
                                            StoredCase{"evening", QTime(21, 5, 3), "21:05:03"},
                                            StoredCase{"midnight", QTime(0, 0, 0), "0:00:00"},
                                            StoredCase{"last", QTime(23, 59, 59), "23:59:59"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ParseStoredTime, AcceptsBothHourWidthsAndRejectsTheRest)
 {

@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredIntegerTest,
                                            StoredInteger{"tenDigits", 1000000000, nullptr},
                                            StoredInteger{"minusAndNine", -100000000, nullptr},
                                            StoredInteger{"huge", INT64_MIN, nullptr}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DbfTableTest, TextIsCutToTheWidthAndReadsBackWithoutTrailingBlanks)
 {
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QDate(1899, 12, 30)},
                       ReadCase{"notANumber", "      abc", 0, "2024ab05", QDate(1899, 12, 30)},
                       ReadCase{"leapDay", "000000042", 42, "20230229", QDate(1899, 12, 30)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DbfTableTest, AWrongCountReadsFromTheSizeAndIsCorrectedOnWrite)
 {
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"cutInsideTheHeader", kGood.left(70), Error::Code::InvalidFile},
         Refusal{"tooShortForAHeader", QByteArray("\x03\x7C"), Error::Code::InvalidFile},
         Refusal{"emptyFile", QByteArray(), Error::Code::InvalidFile}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(DbfTableTest, AMissingFileGivesTheNotFoundText)
 {

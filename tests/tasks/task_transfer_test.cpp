@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(ExchangeResults, TransferAnswer,
                                          CodeCase{2, false, true}, CodeCase{3, false, false},
                                          CodeCase{4, false, false}, CodeCase{5, false, true},
                                          CodeCase{6, false, true}, CodeCase{255, false, false}),
-                         [](const testing::TestParamInfo<CodeCase>& info) {
-                             return "Code" + std::to_string(info.param.code);
+                         [](const testing::TestParamInfo<CodeCase>& param_info) {
+                             return "Code" + std::to_string(param_info.param.code);
                          });
 
 TEST_F(TransferFixture, ResumesWhenTheWriteThrows)
