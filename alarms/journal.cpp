@@ -4,6 +4,8 @@
 
 #include "platform/clock.h"
 
+#include <optional>
+
 namespace tarvok::alarms {
 
 Journal::Journal(QString programDir, std::function<int()> maxArhDay, const platform::Clock& clock)
@@ -26,14 +28,16 @@ QList<tables::FieldDef> Journal::fields()
             tables::numberField(QStringLiteral("CODZ"))};
 }
 
-QString Journal::failureText(const QString& reason)
+tables::RecordingTexts Journal::defaultTexts()
 {
-    return QStringLiteral("Ошибка записи журнала событий: %1").arg(reason);
+    return {QStringLiteral("Ошибка записи журнала событий: %1 (%2)"), QString(),
+            QStringLiteral("Не записано в журнал событий: %1"), {}};
 }
 
-QString Journal::droppedText(int count)
+void Journal::setTexts(tables::RecordingTexts texts)
 {
-    return QStringLiteral("Не записано в журнал событий: %1").arg(count);
+    std::lock_guard lock(m_mutex);
+    m_texts = std::move(texts);
 }
 
 void Journal::setFailureReport(FailureReport report)
@@ -53,7 +57,9 @@ void Journal::writeHeld(QList<QString>& reports)
     // Order matters within a day's file; a file that keeps failing (say a
     // damaged file of yesterday) must not hold back the entries of another day.
     QList<QDate> failedDays;
-    QString firstFailure;
+    std::optional<tables::Error> firstFailure;
+    QDate firstFailedDay;
+    bool unexpected = false;
     for (auto it = m_held.begin(); it != m_held.end();) {
         const QDate day = it->at.date();
         if (failedDays.contains(day)) {
@@ -65,21 +71,30 @@ void Journal::writeHeld(QList<QString>& reports)
             failure = m_writer.append(
                 day, {platform::storedTime(it->at.time()), day, it->text, std::int64_t(it->code)});
         } catch (...) {
-            failure = tables::Error{tables::Error::Code::Io, QStringLiteral("unexpected failure")};
+            failure = tables::Error{tables::Error::Code::Io, QStringLiteral("unexpected exception")};
+            unexpected = unexpected || !firstFailure;
         }
         if (failure) {
             failedDays.append(day);
-            if (firstFailure.isEmpty())
-                firstFailure =
-                    failure->message.isEmpty() ? m_writer.pathFor(day) : failure->message;
+            if (!firstFailure) {
+                firstFailure = std::move(failure);
+                firstFailedDay = day;
+            }
             ++it;
             continue;
         }
         it = m_held.erase(it);
     }
     if (!m_held.empty()) {
-        if (!m_failureReported) {
-            reports.append(failureText(firstFailure));
+        if (!m_failureReported && firstFailure) {
+            const QString path = m_writer.pathFor(firstFailedDay);
+            const QString what = QStringLiteral("event journal");
+            if (unexpected) {
+                tables::logWriteFailure(what, firstFailure->message);
+                reports.append(m_texts.failure(m_texts.causes.unexpected, path));
+            } else {
+                reports.append(tables::writeFailureText(what, m_texts, *firstFailure, path));
+            }
             m_failureReported = true;
         }
         return;
@@ -88,7 +103,7 @@ void Journal::writeHeld(QList<QString>& reports)
     if (m_failureReported) {
         m_failureReported = false;
         if (m_dropped > 0) {
-            reports.append(droppedText(m_dropped));
+            reports.append(m_texts.dropped.arg(m_dropped));
             m_dropped = 0;
         }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tables/daily_writer.h"
+#include "tables/recording_texts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -57,9 +58,11 @@ public:
     // TIME C(8), DAT D(8), REC_STR C(90), CODZ N(9).
     static QList<tables::FieldDef> fields();
 
-    // The texts of the two reports.
-    static QString failureText(const QString& reason);
-    static QString droppedText(int count);
+    // The texts of the two reports, from the language file: failed (%1 the
+    // cause, %2 the file's name) and dropped (%1 the count); late is unused,
+    // entries written late being in the journal themselves.
+    void setTexts(tables::RecordingTexts texts);
+    static tables::RecordingTexts defaultTexts();
 
 private:
     struct Entry {
@@ -82,6 +85,7 @@ private:
     int m_dropped = 0;
     bool m_failureReported = false;
     FailureReport m_report;
+    tables::RecordingTexts m_texts = defaultTexts();
 };
 
 } // namespace tarvok::alarms

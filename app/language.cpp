@@ -19,7 +19,7 @@ struct TextKey {
     QString MainTexts::*field;
 };
 
-const std::array<TextKey, 25> textKeys{{
+const std::array<TextKey, 36> textKeys{{
     {u"lngCOMOpen", &MainTexts::lngCOMOpen},
     {u"lngCOMError", &MainTexts::lngCOMError},
     {u"lngSviazGood", &MainTexts::lngSviazGood},
@@ -45,6 +45,17 @@ const std::array<TextKey, 25> textKeys{{
     {u"lngArhLate", &MainTexts::lngArhLate},
     {u"lngDozLate", &MainTexts::lngDozLate},
     {u"lngNotWritten", &MainTexts::lngNotWritten},
+    {u"lngArhError", &MainTexts::lngArhError},
+    {u"lngDozError", &MainTexts::lngDozError},
+    {u"lngJurError", &MainTexts::lngJurError},
+    {u"lngJurNotWritten", &MainTexts::lngJurNotWritten},
+    {u"lngCauseAccess", &MainTexts::lngCauseAccess},
+    {u"lngCauseNoSpace", &MainTexts::lngCauseNoSpace},
+    {u"lngCauseTooLarge", &MainTexts::lngCauseTooLarge},
+    {u"lngCauseNotFound", &MainTexts::lngCauseNotFound},
+    {u"lngCauseDamaged", &MainTexts::lngCauseDamaged},
+    {u"lngCauseIo", &MainTexts::lngCauseIo},
+    {u"lngCauseUnexpected", &MainTexts::lngCauseUnexpected},
 }};
 
 } // namespace

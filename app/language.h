@@ -46,6 +46,20 @@ struct MainTexts {
     QString lngArhLate = QStringLiteral("Записано в архив с опозданием: %1");
     QString lngDozLate = QStringLiteral("Записано в протокол дозирования с опозданием: %1");
     QString lngNotWritten = QStringLiteral("не записано: %1");
+    // A daily file that could not be written: %1 is one of the causes
+    // below, %2 the file's name. Kept within the journal's 90 characters.
+    QString lngArhError = QStringLiteral("Ошибка записи архива: %1 (%2)");
+    QString lngDozError = QStringLiteral("Ошибка записи протокола дозирования: %1 (%2)");
+    QString lngJurError = QStringLiteral("Ошибка записи журнала событий: %1 (%2)");
+    // Journal entries dropped while its file could not be written.
+    QString lngJurNotWritten = QStringLiteral("Не записано в журнал событий: %1");
+    QString lngCauseAccess = QStringLiteral("нет доступа");
+    QString lngCauseNoSpace = QStringLiteral("нет места на диске");
+    QString lngCauseTooLarge = QStringLiteral("превышен размер файла");
+    QString lngCauseNotFound = QStringLiteral("папка не найдена");
+    QString lngCauseDamaged = QStringLiteral("файл повреждён");
+    QString lngCauseIo = QStringLiteral("ошибка ввода-вывода");
+    QString lngCauseUnexpected = QStringLiteral("непредвиденная ошибка");
 };
 
 // A component name and its built-in caption.

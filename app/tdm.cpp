@@ -45,10 +45,16 @@ void TDM::setProgramDir(const QString& dir)
 void TDM::setTexts(const MainTexts& texts)
 {
     texts_ = texts;
+    const tables::FailureCauses causes{texts.lngCauseAccess,   texts.lngCauseNoSpace,
+                                       texts.lngCauseTooLarge, texts.lngCauseNotFound,
+                                       texts.lngCauseDamaged,  texts.lngCauseIo,
+                                       texts.lngCauseUnexpected};
+    if (journal_)
+        journal_->setTexts({texts.lngJurError, QString(), texts.lngJurNotWritten, causes});
     if (doses_)
-        doses_->setLateTexts(texts.lngDozLate, texts.lngNotWritten);
+        doses_->setTexts({texts.lngDozError, texts.lngDozLate, texts.lngNotWritten, causes});
     if (archive_)
-        archive_->setLateTexts(texts.lngArhLate, texts.lngNotWritten);
+        archive_->setTexts({texts.lngArhError, texts.lngArhLate, texts.lngNotWritten, causes});
 }
 
 void TDM::enableControllerLink()

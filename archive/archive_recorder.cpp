@@ -42,23 +42,25 @@ QList<tables::FieldDef> ArchiveRecorder::fields()
     return f;
 }
 
-QString ArchiveRecorder::failureText(const QString& reason)
+tables::RecordingTexts ArchiveRecorder::defaultTexts()
 {
-    return QStringLiteral("Ошибка записи архива: %1").arg(reason);
+    return {QStringLiteral("Ошибка записи архива: %1 (%2)"),
+            QStringLiteral("Записано в архив с опозданием: %1"), QStringLiteral("не записано: %1"), {}};
 }
 
-void ArchiveRecorder::setLateTexts(QString written, QString dropped)
+QString ArchiveRecorder::failureText(const tables::Error& error, const QDate& day) const
 {
-    m_lateText = std::move(written);
-    m_droppedText = std::move(dropped);
+    return tables::writeFailureText(QStringLiteral("archive"), m_texts, error, m_writer.pathFor(day));
 }
 
-QString ArchiveRecorder::lateText(std::uint64_t written, std::uint64_t dropped) const
+void ArchiveRecorder::reportUnexpected() noexcept
 {
-    QString text = m_lateText.arg(written);
-    if (dropped > 0)
-        text += QStringLiteral("; ") + m_droppedText.arg(dropped);
-    return text;
+    try {
+        tables::reportUnexpected(m_failures, QStringLiteral("archive"), m_texts,
+                                 m_writer.pathFor(m_clock.now().date()));
+    } catch (...) {
+        // The clock or the path could not even be had; the records are held.
+    }
 }
 
 tables::MaybeError ArchiveRecorder::write(const QDate& day, const Row& row)
@@ -75,11 +77,9 @@ void ArchiveRecorder::writeHeld(std::size_t maxWrites)
 {
     m_held.forward(
         [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites, m_failures,
-        [this](const QString& reason) {
-            return failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason);
-        },
+        [this](const tables::Error& error, const QDate& day) { return failureText(error, day); },
         [this](std::uint64_t written, std::uint64_t dropped) {
-            return lateText(written, dropped);
+            return m_texts.recovery(written, dropped);
         });
 }
 
@@ -99,7 +99,7 @@ bool ArchiveRecorder::Arhive(const link::ControllerImage& image) noexcept
         writeHeld(LateWritesPerCall + 1);
         return m_held.empty();
     } catch (...) {
-        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
+        reportUnexpected();
         return false;
     }
 }
@@ -110,7 +110,7 @@ void ArchiveRecorder::retry() noexcept
         if (!m_held.empty())
             writeHeld(LateWritesPerCall);
     } catch (...) {
-        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
+        reportUnexpected();
     }
 }
 

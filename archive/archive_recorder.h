@@ -6,6 +6,7 @@
 #include "tables/daily_writer.h"
 #include "tables/failure_latch.h"
 #include "tables/held_records.h"
+#include "tables/recording_texts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -72,11 +73,11 @@ public:
 
     // TIME C(8), DAT D(8), then ZAD1, KOR1, VES1 ... ZAD6, KOR6, VES6, N(9).
     static QList<tables::FieldDef> fields();
-    static QString failureText(const QString& reason);
-    // The closing message of an episode from the language file's texts (%1
-    // the count): written late, then dropped when any.
-    void setLateTexts(QString written, QString dropped);
-    QString lateText(std::uint64_t written, std::uint64_t dropped) const;
+    // What the operator is told of a failure episode, from the language file.
+    void setTexts(tables::RecordingTexts texts) { m_texts = std::move(texts); }
+    const tables::RecordingTexts& texts() const { return m_texts; }
+    // The built-in texts.
+    static tables::RecordingTexts defaultTexts();
 
 private:
     struct Row {
@@ -85,14 +86,17 @@ private:
     };
 
     void writeHeld(std::size_t maxWrites);
+    // The operator's text of a failure of day's file; the engine's message
+    // goes to standard error.
+    QString failureText(const tables::Error& error, const QDate& day) const;
+    void reportUnexpected() noexcept;
 
     tables::MaybeError write(const QDate& day, const Row& row);
 
     const platform::Clock& m_clock;
     tables::DailyWriter m_writer;
     tables::FailureLatch m_failures;
-    QString m_lateText = QStringLiteral("Записано в архив с опозданием: %1");
-    QString m_droppedText = QStringLiteral("не записано: %1");
+    tables::RecordingTexts m_texts = defaultTexts();
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
 };
 

@@ -51,9 +51,25 @@ QList<tables::FieldDef> DoseRecorder::fields()
             numberField(QStringLiteral("VES")),      textField(QStringLiteral("REG_DOZ"), 15)};
 }
 
-QString DoseRecorder::failureText(const QString& reason)
+tables::RecordingTexts DoseRecorder::defaultTexts()
 {
-    return QStringLiteral("Ошибка записи протокола дозирования: %1").arg(reason);
+    return {QStringLiteral("Ошибка записи протокола дозирования: %1 (%2)"),
+            QStringLiteral("Записано в протокол дозирования с опозданием: %1"), QStringLiteral("не записано: %1"), {}};
+}
+
+QString DoseRecorder::failureText(const tables::Error& error, const QDate& day) const
+{
+    return tables::writeFailureText(QStringLiteral("dose protocol"), m_texts, error, m_writer.pathFor(day));
+}
+
+void DoseRecorder::reportUnexpected() noexcept
+{
+    try {
+        tables::reportUnexpected(m_failures, QStringLiteral("dose protocol"), m_texts,
+                                 m_writer.pathFor(m_clock.now().date()));
+    } catch (...) {
+        // The clock or the path could not even be had; the records are held.
+    }
 }
 
 QString DoseRecorder::modeText(std::uint8_t mode)
@@ -64,20 +80,6 @@ QString DoseRecorder::modeText(std::uint8_t mode)
 QString DoseRecorder::materialText(std::uint8_t code)
 {
     return QStringLiteral("%1").arg(code, 2, 10, QChar(u'0'));
-}
-
-void DoseRecorder::setLateTexts(QString written, QString dropped)
-{
-    m_lateText = std::move(written);
-    m_droppedText = std::move(dropped);
-}
-
-QString DoseRecorder::lateText(std::uint64_t written, std::uint64_t dropped) const
-{
-    QString text = m_lateText.arg(written);
-    if (dropped > 0)
-        text += QStringLiteral("; ") + m_droppedText.arg(dropped);
-    return text;
 }
 
 tables::MaybeError DoseRecorder::write(const QDate& day, const Row& row)
@@ -93,11 +95,9 @@ void DoseRecorder::writeHeld(std::size_t maxWrites)
 {
     m_held.forward(
         [this](const QDate& day, const Row& row) { return write(day, row); }, maxWrites, m_failures,
-        [this](const QString& reason) {
-            return failureText(reason.isEmpty() ? m_writer.pathFor(m_clock.now().date()) : reason);
-        },
+        [this](const tables::Error& error, const QDate& day) { return failureText(error, day); },
         [this](std::uint64_t written, std::uint64_t dropped) {
-            return lateText(written, dropped);
+            return m_texts.recovery(written, dropped);
         });
 }
 
@@ -115,7 +115,7 @@ bool DoseRecorder::VerifyDoza(const QString& doser, Block current, Block previou
         writeHeld(LateWritesPerCall + 1);
         return m_held.empty();
     } catch (...) {
-        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
+        reportUnexpected();
         return false;
     }
 }
@@ -126,7 +126,7 @@ void DoseRecorder::retry() noexcept
         if (!m_held.empty())
             writeHeld(LateWritesPerCall);
     } catch (...) {
-        m_failures.failed(failureText(QStringLiteral("непредвиденная ошибка")));
+        reportUnexpected();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tables/daily_writer.h"
 #include "tables/failure_latch.h"
 #include "tables/held_records.h"
+#include "tables/recording_texts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -76,13 +77,13 @@ public:
     // TIME C(8), DAT D(8), HOUR N(9), MIN N(9), DOZATOR C(5), ZAD N(9),
     // SKOR_ZAD N(9), COD_MAT C(5), VES N(9), REG_DOZ C(15).
     static QList<tables::FieldDef> fields();
-    static QString failureText(const QString& reason);
     static QString modeText(std::uint8_t mode);
     static QString materialText(std::uint8_t code);
-    // The closing message of an episode from the language file's texts (%1
-    // the count): written late, then dropped when any.
-    void setLateTexts(QString written, QString dropped);
-    QString lateText(std::uint64_t written, std::uint64_t dropped) const;
+    // What the operator is told of a failure episode, from the language file.
+    void setTexts(tables::RecordingTexts texts) { m_texts = std::move(texts); }
+    const tables::RecordingTexts& texts() const { return m_texts; }
+    // The built-in texts.
+    static tables::RecordingTexts defaultTexts();
 
 private:
     // A finished dose as it was found, ready to be written.
@@ -96,13 +97,16 @@ private:
 
     tables::MaybeError write(const QDate& day, const Row& row);
     void writeHeld(std::size_t maxWrites);
+    // The operator's text of a failure of day's file; the engine's message
+    // goes to standard error.
+    QString failureText(const tables::Error& error, const QDate& day) const;
+    void reportUnexpected() noexcept;
 
     const platform::Clock& m_clock;
     tables::DailyWriter m_writer;
     bool m_primed = false;
     tables::FailureLatch m_failures;
-    QString m_lateText = QStringLiteral("Записано в протокол дозирования с опозданием: %1");
-    QString m_droppedText = QStringLiteral("не записано: %1");
+    tables::RecordingTexts m_texts = defaultTexts();
     tables::HeldRecords<Row> m_held{MaxHeldRecords};
 };
 

@@ -33,6 +33,15 @@ void RawFile::fail()
     case EROFS:
         m_failure = Failure::AccessDenied;
         break;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        m_failure = Failure::NoSpace;
+        break;
+    case EFBIG:
+        m_failure = Failure::TooLarge;
+        break;
     default:
         m_failure = Failure::Other;
         break;

@@ -27,6 +27,8 @@ public:
         NotAFile,     // the path names a folder (a folder opened for reading
                       // only fails at the first read)
         AccessDenied, // permissions, read-only medium
+        NoSpace,      // the disk or the user's quota is full
+        TooLarge,     // past the largest file the process may write
         Other,
     };
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "platform/raw_file.h"
+
 #include <QString>
 
 #include <optional>
@@ -30,6 +32,9 @@ struct Error {
 
     Code code;
     QString message;
+    // For Io: how the system refused, so that the operator can be told the
+    // cause in words of the language file rather than the system's.
+    platform::RawFile::Failure refusal = platform::RawFile::Failure::Other;
 };
 
 // The result of an operation that gives nothing back: nullopt is success.

@@ -190,7 +190,8 @@ void DbfTable::setPath(const QString& path)
 MaybeError DbfTable::ioError(const QString& what) const
 {
     return Error{Error::Code::Io,
-                 QStringLiteral("%1 \"%2\": %3").arg(what, m_path, m_file.errorString())};
+                 QStringLiteral("%1 \"%2\": %3").arg(what, m_path, m_file.errorString()),
+                 m_file.failure()};
 }
 
 MaybeError DbfTable::create(const QList<FieldDef>& fields, const CreateOptions& options)
@@ -265,17 +266,20 @@ MaybeError DbfTable::create(const QList<FieldDef>& fields, const CreateOptions& 
     platform::RawFile f;
     if (!f.open(m_path, platform::RawFile::Mode::CreateReplace))
         return Error{Error::Code::Io,
-                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString())};
+                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()),
+                     f.failure()};
     if (!f.writeAt(0, bytes.constData(), bytes.size()) || !f.close())
         return Error{Error::Code::Io,
-                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString())};
+                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()),
+                     f.failure()};
 
     if (options.withIndexFile) {
         const QString index = mdxPath(m_path);
         platform::RawFile mdx;
         if (!mdx.open(index, platform::RawFile::Mode::CreateReplace) || !mdx.close())
             return Error{Error::Code::Io,
-                         QStringLiteral("Create \"%1\": %2").arg(index, mdx.errorString())};
+                         QStringLiteral("Create \"%1\": %2").arg(index, mdx.errorString()),
+                         mdx.failure()};
     }
     return std::nullopt;
 }

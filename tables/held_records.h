@@ -45,6 +45,7 @@ public:
         // Why the pass stopped short; empty when nothing is left held or the
         // pass reached its bound.
         std::optional<Error> failure;
+        QDate failedDay; // whose file refused the record
     };
 
     // Writes from the oldest record on, at most maxWrites of them, until one
@@ -58,6 +59,7 @@ public:
             const auto& [day, record] = m_queue.front();
             if (MaybeError failure = write(day, record)) {
                 pass.failure = std::move(failure);
+                pass.failedDay = day;
                 // Everything still here has now waited through a failure.
                 m_waited = m_queue.size();
                 return pass;
@@ -73,9 +75,10 @@ public:
     }
 
     // One pass with the reports of a failure episode: its first failure
-    // through latch.failed(failureText(reason)); its end, once everything
-    // held has been written, through latch.recovered(lateText(written late,
-    // dropped)).
+    // through latch.failed(failureText(error, day of the refusing file)),
+    // asked for only then, so that whatever it logs is logged once an
+    // episode; its end, once everything held has been written, through
+    // latch.recovered(lateText(written late, dropped)).
     template <typename Write, typename FailureText, typename LateText>
     void forward(Write&& write, std::size_t maxWrites, FailureLatch& latch,
                  FailureText&& failureText, LateText&& lateText)
@@ -83,7 +86,8 @@ public:
         const Pass pass = writeOut(write, maxWrites);
         m_writtenLate += pass.writtenLate;
         if (pass.failure) {
-            latch.failed(failureText(pass.failure->message));
+            if (!latch.reported())
+                latch.failed(failureText(*pass.failure, pass.failedDay));
             return;
         }
         if (!m_queue.empty())

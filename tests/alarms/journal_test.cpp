@@ -144,7 +144,9 @@ TEST_F(JournalTest, EntriesThatCouldNotBeWrittenAreKeptInOrderAndReportedOnce)
     journal.Jurnal(QStringLiteral("Сбой связи с ШУ"), 1);
     EXPECT_EQ(journal.heldCount(), 3);
     ASSERT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
-    EXPECT_TRUE(reports[0].startsWith(Journal::failureText(QString()))) << reports[0].toStdString();
+    // The cause and the file's name, not the engine's English and the path.
+    EXPECT_EQ(reports[0], QStringLiteral("Ошибка записи журнала событий: нет доступа "
+                                         "(jur_2024_01_05.dbf) (1 held)"));
     EXPECT_FALSE(journal.flush());
     EXPECT_EQ(reports.size(), 1);
 
@@ -166,8 +168,8 @@ TEST_F(JournalTest, EntriesThatCouldNotBeWrittenAreKeptInOrderAndReportedOnce)
     ASSERT_TRUE(writeAll(dayPath(jan5), QByteArray("not a table at all, just text")));
     journal.Jurnal(QStringLiteral("lost?"), 0);
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_TRUE(reports[1].contains(QStringLiteral("Invalid DBF file.")))
-        << reports[1].toStdString();
+    EXPECT_EQ(reports[1], QStringLiteral("Ошибка записи журнала событий: файл повреждён "
+                                         "(jur_2024_01_05.dbf) (1 held)"));
     EXPECT_EQ(journal.heldCount(), 1);
 }
 
@@ -198,16 +200,22 @@ TEST_F(JournalTest, ADayWhoseFileKeepsFailingDoesNotHoldBackTheNextDay)
 TEST_F(JournalTest, ALastingFailureKeepsABoundedNumberAndReportsTheDroppedOnResuming)
 {
     journal.setFailureReport([this](const QString& m) { reports << m; });
+    // The language file's texts, not the built-in ones.
+    tarvok::tables::FailureCauses causes;
+    causes.accessDenied = QStringLiteral("access denied");
+    journal.setTexts({QStringLiteral("Journal: %1 (%2)"), QString(),
+                      QStringLiteral("Lost: %1"), causes});
     ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(dayPath(jan5)).fileName()));
     for (int i = 0; i < Journal::MaxHeldEntries + 5; ++i)
         journal.Jurnal(QStringLiteral("e%1").arg(i), 1);
     EXPECT_EQ(journal.heldCount(), Journal::MaxHeldEntries);
-    EXPECT_EQ(reports.size(), 1);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], QStringLiteral("Journal: access denied (jur_2024_01_05.dbf)"));
 
     ASSERT_TRUE(QDir(dir.path()).rmdir(QFileInfo(dayPath(jan5)).fileName()));
     journal.Jurnal(QStringLiteral("back"), 0);
     ASSERT_EQ(reports.size(), 2);
-    EXPECT_EQ(reports[1], Journal::droppedText(5));
+    EXPECT_EQ(reports[1], QStringLiteral("Lost: 5"));
     const auto stored = records(jan5);
     ASSERT_EQ(stored.size(), std::size_t(Journal::MaxHeldEntries + 1));
     EXPECT_EQ(stored.front().text, QStringLiteral("e0"));

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
+#include "app/language.h"
 #include "app/main_form.h"
 #include "archive/history_chart.h"
 #include "platform/profile.h"
@@ -306,6 +307,8 @@ private slots:
     void windowsShowNoBuiltInRussian_data();
     void windowsShowNoBuiltInRussian();
     void fileNameWithAmpersand();
+    void writeFailuresKeepTheirCauseInTheJournal_data();
+    void writeFailuresKeepTheirCauseInTheJournal();
 
 private:
     void start(const QString& language);
@@ -576,4 +579,34 @@ void LanguagesTest::fileNameWithAmpersand()
 }
 
 QTEST_MAIN(LanguagesTest)
+void LanguagesTest::writeFailuresKeepTheirCauseInTheJournal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("built-in") << QString();
+    for (const char* name : {"Russian.ini", "English.ini", "Ukrainian.ini"})
+        QTest::newRow(name) << shippedFile(QString::fromLatin1(name));
+}
+
+void LanguagesTest::writeFailuresKeepTheirCauseInTheJournal()
+{
+    // Every failure text with every cause, as the journal's REC_STR C(90)
+    // stores it: nothing of it may be cut, least of all the cause.
+    QFETCH(QString, file);
+    const MainTexts t = loadMainLanguage(file.isEmpty() ? QDir::tempPath() : file).texts;
+    const QString name = QStringLiteral("doz_2026_12_11.dbf");
+    QStringList tooLong;
+    for (const QString& failed : {t.lngArhError, t.lngDozError, t.lngJurError}) {
+        for (const QString& cause :
+             {t.lngCauseAccess, t.lngCauseNoSpace, t.lngCauseTooLarge, t.lngCauseNotFound,
+              t.lngCauseDamaged, t.lngCauseIo, t.lngCauseUnexpected}) {
+            const QString text = failed.arg(cause, name);
+            QVERIFY2(text.contains(cause) && text.contains(name), qPrintable(text));
+            QVERIFY2(text.indexOf(cause) < text.indexOf(name), qPrintable(text));
+            if (text.size() > 90)
+                tooLong.append(text);
+        }
+    }
+    QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u'\n')));
+}
+
 #include "languages_test.moc"

@@ -84,6 +84,7 @@ private slots:
     void switchingLanguageClosesChildrenAndEmptiesStrip();
     void choosingCheckedLanguageDoesNothing();
     void stripKeepsThirtyNewestAndJournalsEach();
+    void recordingFailureIsToldInTheChosenLanguage();
     void clearThenOneEvent();
     void upDownTwiceReturnsToCollapsed();
     void commandsStayDisabledUntilAFactoryExists();
@@ -331,6 +332,31 @@ void MainFormTest::stripKeepsThirtyNewestAndJournalsEach()
     QCOMPARE(journal.size(), std::size_t(30));
     QCOMPARE(journal.front(), (std::pair<QString, int>{QStringLiteral("event 1"), 1}));
     QCOMPARE(journal.back(), (std::pair<QString, int>{QStringLiteral("event 30"), 0}));
+}
+
+void MainFormTest::recordingFailureIsToldInTheChosenLanguage()
+{
+    writeFile(workDir->filePath(QStringLiteral("English.ini")),
+              "[Main]\nlngArhError=Archive not written: %1 (%2)\nlngCauseAccess=access denied\n"
+              "lngArhLate=Written to the archive late: %1\n");
+    writeFile(configDir->filePath(QStringLiteral("tarvok.ini")), "[Data]\nLanguage=English.ini\n");
+    create();
+    journal.clear();
+    // A folder where today's archive file should be: refused even for root.
+    const QString name =
+        QStringLiteral("arh_%1.dbf").arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")));
+    QVERIFY(QDir(dm->ProgramDir()).mkdir(name));
+    dm->Arhive();
+    const QString told = QStringLiteral("Archive not written: access denied (%1)").arg(name);
+    QVERIFY2(form->eventStrip().lineText(0).endsWith(QStringLiteral("  ") + told),
+             qPrintable(form->eventStrip().lineText(0)));
+    QVERIFY(form->eventStrip().lineRed(0));
+    QCOMPARE(journal.back(), (std::pair<QString, int>{told, 1}));
+
+    QVERIFY(QDir(dm->ProgramDir()).rmdir(name));
+    dm->Arhive();
+    QCOMPARE(journal.back(),
+             (std::pair<QString, int>{QStringLiteral("Written to the archive late: 1"), 0}));
 }
 
 void MainFormTest::clearThenOneEvent()

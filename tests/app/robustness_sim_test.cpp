@@ -200,7 +200,10 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(work);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (programErrors.isEmpty())
+            program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        else
+            program.setStandardErrorFile(programErrors);
         program.start(buildDir() + QStringLiteral("/tarvok"), {});
         ASSERT_TRUE(program.waitForStarted());
     }
@@ -263,6 +266,8 @@ protected:
     QString mounted;
     QProcess sim;
     QProcess program;
+    // Where the workstation's standard error goes when set; else to ours.
+    QString programErrors;
 };
 
 TEST_F(RobustnessSimTest, KilledAtRandomMomentsLosesOnlyThePollInFlight)
@@ -349,6 +354,7 @@ TEST_F(RobustnessSimTest, WriteOutagesLoseNothing)
         work = fs;
     }
     const int outageMs = envInt("TARVOK_OUTAGE_MS", 2500);
+    programErrors = dir.filePath(QStringLiteral("stderr.txt"));
     startSim({QStringLiteral("--dose-every"), QStringLiteral("3")});
     startWorkstation();
     awaitGoodReplies(10);
@@ -417,8 +423,28 @@ TEST_F(RobustnessSimTest, WriteOutagesLoseNothing)
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), QStringLiteral("Запуск программы"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Выход из программы")));
-    EXPECT_FALSE(texts.filter(QStringLiteral("Ошибка записи архива")).isEmpty());
     EXPECT_FALSE(texts.filter(QStringLiteral("Записано в архив с опозданием")).isEmpty());
+    // Each outage as the operator reads it: the cause, then the file's name,
+    // all of it within the journal's 90 characters.
+    std::vector<QString> causes{QStringLiteral("превышен размер файла")};
+    if (!mounted.isEmpty())
+        causes.insert(causes.begin(),
+                      {QStringLiteral("нет доступа"), QStringLiteral("нет места на диске")});
+    const QStringList failures = texts.filter(QStringLiteral("Ошибка записи архива"));
+    for (const QString& cause : causes) {
+        const QRegularExpression stored(QStringLiteral("^Ошибка записи архива: ") + cause +
+                                        QStringLiteral(" \\(arh_\\d{4}_\\d\\d_\\d\\d\\.dbf\\)$"));
+        EXPECT_EQ(failures.filter(stored).size(), 1)
+            << qPrintable(cause) << " in:\n" << qPrintable(failures.join(u'\n'));
+    }
+    // The maintainer's side: the engine's words with the whole path.
+    QFile errors(programErrors);
+    ASSERT_TRUE(errors.open(QIODevice::ReadOnly));
+    const QString errorLog = QString::fromLocal8Bit(errors.readAll());
+    std::fputs(qPrintable(errorLog), stderr);
+    EXPECT_TRUE(errorLog.contains(QStringLiteral("tarvok: archive not written: ")) &&
+                errorLog.contains(QDir(work).absolutePath() + QStringLiteral("/arh_")))
+        << qPrintable(errorLog);
 }
 
 TEST_F(RobustnessSimTest, DeviceRemovedAndBroughtBackIsPolledAgainWithinThreeSeconds)

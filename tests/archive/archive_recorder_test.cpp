@@ -172,10 +172,18 @@ TEST_P(ArchiveWriteFailure, FailedRecordsAreHeldInOrderAndWrittenWhenTheFileReco
     poll(1);
     poll(2);
     ASSERT_TRUE(breakFile(path, GetParam()));
+    ::testing::internal::CaptureStderr();
     poll(3);
     poll(4);
     poll(5);
+    const std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(reports.size(), 1);
+    // A maintainer gets the engine's own words once, with the whole path.
+    EXPECT_EQ(QString::fromStdString(log).count(QStringLiteral("tarvok: archive not written: ")), 1)
+        << log;
+    if (GetParam() == Breakage::DirectoryInPlace) {
+        EXPECT_NE(log.find(path.toStdString()), std::string::npos) << log;
+    }
     ASSERT_TRUE(repairFile(path, GetParam()));
     poll(6);
     poll(7);
@@ -187,8 +195,8 @@ TEST_P(ArchiveWriteFailure, FailedRecordsAreHeldInOrderAndWrittenWhenTheFileReco
     EXPECT_EQ(written,
               (std::vector<bool>{true, true, false, false, false, true, true, false, true}));
     ASSERT_EQ(reports.size(), 4);
-    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Ошибка записи архива: ")))
-        << qPrintable(reports[0]);
+    EXPECT_EQ(reports[0], QStringLiteral("Ошибка записи архива: %1 (%2)")
+                              .arg(builtInCause(GetParam()), QFileInfo(path).fileName()));
     EXPECT_EQ(reports[1], QStringLiteral("Записано в архив с опозданием: 3"));
     EXPECT_EQ(reports[3], QStringLiteral("Записано в архив с опозданием: 1"));
     QStringList zad;

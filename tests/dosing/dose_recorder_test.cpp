@@ -339,8 +339,8 @@ TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnceWithIts
 
     // Each failure, then its end with what was written late.
     ASSERT_EQ(reports.size(), 4);
-    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Ошибка записи протокола дозирования: ")))
-        << qPrintable(reports[0]);
+    EXPECT_EQ(reports[0], QStringLiteral("Ошибка записи протокола дозирования: %1 (%2)")
+                              .arg(builtInCause(GetParam()), QFileInfo(file()).fileName()));
     EXPECT_EQ(reports[1], QStringLiteral("Записано в протокол дозирования с опозданием: 2"));
     EXPECT_EQ(reports[3], QStringLiteral("Записано в протокол дозирования с опозданием: 1"));
     EXPECT_EQ(recorder.heldCount(), 0u);

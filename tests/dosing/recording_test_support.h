@@ -140,6 +140,13 @@ inline bool breakFile(const QString& path, Breakage how)
     return putBytes(path, bytes);
 }
 
+// The built-in words for the cause each breakage is reported with.
+inline QString builtInCause(Breakage how)
+{
+    return how == Breakage::DirectoryInPlace ? QStringLiteral("нет доступа")
+                                             : QStringLiteral("файл повреждён");
+}
+
 inline bool repairFile(const QString& path, Breakage how)
 {
     if (how == Breakage::DirectoryInPlace) {
