@@ -13,8 +13,8 @@ target_link_libraries(tarvok_dosing_views PUBLIC
 
 # The shift report without windows: gathering, the working table and the
 # report run, on the report engine (Qt Gui for text measuring).
-add_library(tarvok_dosing_shift STATIC
+add_library(tarvok_dosing_shift_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/shift_report.h
   ${CMAKE_CURRENT_LIST_DIR}/shift_report.cpp)
-target_link_libraries(tarvok_dosing_shift PUBLIC
-  tarvok_dosing_views tarvok_dosing tarvok_reports_dosing tarvok_warnings)
+target_link_libraries(tarvok_dosing_shift_ui PUBLIC
+  tarvok_dosing_views tarvok_dosing tarvok_reports_dosing_ui tarvok_warnings)

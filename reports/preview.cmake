@@ -11,5 +11,5 @@ add_library(tarvok_reports_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/preview_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_print.h
   ${CMAKE_CURRENT_LIST_DIR}/report_print.cpp)
-target_link_libraries(tarvok_reports_ui PUBLIC tarvok_reports Qt6::Widgets Qt6::PrintSupport
+target_link_libraries(tarvok_reports_ui PUBLIC tarvok_reports_engine_ui Qt6::Widgets Qt6::PrintSupport
   tarvok_warnings)

@@ -3,6 +3,7 @@
 #include "reports/report_cli.h"
 
 #include "platform/clock.h"
+#include "reports/report_print.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
 
@@ -11,10 +12,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextStream>
-
-#ifdef TARVOK_REPORT_CLI_PRINTER
-#include "reports/report_print.h"
-#endif
 
 namespace tarvok::reports::cli {
 
@@ -175,15 +172,10 @@ std::optional<QString> chooseQueue(QPrinter& printer, const Options& o)
 
 std::optional<QString> print(const PreparedReport& report, const Options& o)
 {
-#ifdef TARVOK_REPORT_CLI_PRINTER
     QPrinter printer(QPrinter::HighResolution);
     if (auto error = chooseQueue(printer, o))
         return error;
     return printReport(report, printer, 1, static_cast<int>(report.pages.size()));
-#else
-    Q_UNUSED(report);
-    return QStringLiteral("Printing to \"%1\" is not available in this build.").arg(o.target);
-#endif
 }
 
 std::optional<QString> write(const PreparedReport& report, const Options& o)

@@ -6,4 +6,4 @@ tarvok_gtest(tarvok_dosing_time_window_test
 
 tarvok_gtest(tarvok_dosing_shift_report_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shift_report_test.cpp
-  LIBS tarvok_dosing_shift)
+  LIBS tarvok_dosing_shift_ui)
