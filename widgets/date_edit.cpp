@@ -55,6 +55,13 @@ QColor DateEdit::textColor() const
     return palette().color(QPalette::Text);
 }
 
+void DateEdit::focusInEvent(QFocusEvent* event)
+{
+    QDateEdit::focusInEvent(event);
+    // Focus selects a section, which would look as if it could be typed over.
+    lineEdit()->deselect();
+}
+
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     // Alt+Down only: F4 is a command key of the main window.

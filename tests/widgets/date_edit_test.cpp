@@ -2,7 +2,9 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "widgets/date_edit.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
@@ -25,6 +27,8 @@ private slots:
     void pickingTheSameDateAcceptsAgain();
     void programmaticDateChangesWithoutAccepting();
     void weekendMarkedAndColourApplied();
+    void focusLeavesNothingSelected_data();
+    void focusLeavesNothingSelected();
 
 private:
     // Opens the calendar from the keyboard, moves its selection and takes it
@@ -165,4 +169,21 @@ void DateEditTest::weekendMarkedAndColourApplied()
 }
 
 QTEST_MAIN(DateEditTest)
+void DateEditTest::focusLeavesNothingSelected_data()
+{
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::newRow("opening window") << Qt::ActiveWindowFocusReason;
+    QTest::newRow("tab") << Qt::TabFocusReason;
+    QTest::newRow("click") << Qt::MouseFocusReason;
+}
+
+void DateEditTest::focusLeavesNothingSelected()
+{
+    // A highlighted day reads as if it could be typed over; it cannot.
+    QFETCH(Qt::FocusReason, reason);
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(edit, &in);
+    QVERIFY(!edit->findChild<QLineEdit*>()->hasSelectedText());
+}
+
 #include "date_edit_test.moc"
