@@ -9,6 +9,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
+#include "app/palette.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -35,13 +36,6 @@ QFont boldPixelFont(QFont font, int pixels)
     return font;
 }
 
-void setForeground(QWidget* widget, const QColor& colour)
-{
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    widget->setPalette(p);
-}
-
 } // namespace
 
 TJurnalForm::TJurnalForm(const QString& languageFilePath, const QString& programDir,
@@ -65,7 +59,7 @@ TJurnalForm::TJurnalForm(const QString& languageFilePath, const QString& program
     labName_ = new QLabel(panel);
     labName_->setObjectName(QStringLiteral("labName"));
     labName_->setFont(boldPixelFont(labName_->font(), 19));
-    setForeground(labName_, NameColour);
+    app::setPaletteColour(labName_, {QPalette::WindowText}, NameColour);
 
     DateEdit1_ = new widgets::DateEdit(panel);
     DateEdit1_->setObjectName(QStringLiteral("DateEdit1"));

@@ -4,6 +4,7 @@
 
 #include "app/language.h"
 #include "app/splash_picture.h"
+#include "app/palette.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -40,19 +41,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(490, 231);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x66, 0x66, 0x9A));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    setBackground(this, QColor(0x66, 0x66, 0x9A));
+    setPaletteColour(this, {QPalette::WindowText}, Qt::white);
 
     auto* panel = new BevelPanel(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(6, 8, 477, 191);
-    panel->setAutoFillBackground(true);
-    QPalette panelPal = panel->palette();
-    panelPal.setColor(QPalette::Window, QColor(0xA7, 0xA7, 0xD4));
-    panel->setPalette(panelPal);
+    setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
 
     addNamePlate(panel, QPoint(34, 110));
 
@@ -60,13 +55,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     labVersion_->setObjectName(QStringLiteral("labVersion"));
     labVersion_->setGeometry(106, 153, 129, 16);
     labVersion_->setAlignment(Qt::AlignCenter);
-    colourText(labVersion_, Qt::blue);
+    setPaletteColour(labVersion_, {QPalette::WindowText}, Qt::blue);
 
     label2_ = new QLabel(panel);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setGeometry(122, 170, 99, 16);
     label2_->setAlignment(Qt::AlignCenter);
-    colourText(label2_, Qt::white);
+    setPaletteColour(label2_, {QPalette::WindowText}, Qt::white);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "app/colours.h"
+
 #include <QLabel>
 
 namespace tarvok::app {
@@ -12,7 +14,7 @@ namespace tarvok::app {
 class AttentionButton : public QLabel {
     Q_OBJECT
 public:
-    static inline const QColor Background{0xDF, 0xDF, 0xDE};
+    static inline const QColor Background = QColor::fromRgb(colours::Face);
 
     explicit AttentionButton(QWidget* parent = nullptr);
 

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/desk_form.h"
 
+#include "app/palette.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -23,9 +25,7 @@ TDeskForm::TDeskForm(QWidget* parent)
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(18);
     panel1_->setFont(f);
-    QPalette pal = panel1_->palette();
-    pal.setColor(QPalette::WindowText, QColor(0x48, 0x48, 0xFF));
-    panel1_->setPalette(pal);
+    setPaletteColour(panel1_, {QPalette::WindowText}, QColor(0x48, 0x48, 0xFF));
     panel1_->setText(QStringLiteral("Зачекайте будь ласка..."));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

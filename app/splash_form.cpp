@@ -3,6 +3,7 @@
 #include "app/splash_form.h"
 
 #include "app/splash_picture.h"
+#include "app/palette.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -24,10 +25,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     panel->setGeometry(rect());
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(0xA7, 0xA7, 0xD4));
-    panel->setPalette(pal);
+    setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
 
     addNamePlate(panel, QPoint(32, 114));
 
@@ -40,7 +38,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(8, 184, 457, 16);
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    colourText(label1, QColor(0x36, 0x36, 0x70));
+    setPaletteColour(label1, {QPalette::WindowText}, QColor(0x36, 0x36, 0x70));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

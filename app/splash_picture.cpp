@@ -3,6 +3,7 @@
 #include "app/splash_picture.h"
 
 #include "platform/jpeg_image.h"
+#include "app/palette.h"
 
 #include <QFile>
 #include <QLabel>
@@ -87,16 +88,9 @@ void addNamePlate(QWidget* panel, QPoint labelAt)
     big.setPointSize(28);
     big.setBold(true);
     label6->setFont(big);
-    colourText(label6, QColor(0x43, 0x43, 0x8B));
+    setPaletteColour(label6, {QPalette::WindowText}, QColor(0x43, 0x43, 0x8B));
     label6->move(labelAt);
     label6->adjustSize();
-}
-
-void colourText(QWidget* widget, const QColor& colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    widget->setPalette(pal);
 }
 
 } // namespace tarvok::app

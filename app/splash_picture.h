@@ -31,6 +31,4 @@ inline constexpr int SplashKeyTolerance = 24;
 // "Водозабор №4" in Arial 28 pt bold with its top-left corner at labelAt.
 void addNamePlate(QWidget* panel, QPoint labelAt);
 
-void colourText(QWidget* widget, const QColor& colour);
-
 } // namespace tarvok::app

@@ -10,6 +10,7 @@
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
+#include "app/palette.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -41,10 +42,7 @@ QFont boldPixelFont(QFont font, int pixels)
 
 void setForeground(QWidget* widget, const QColor& colour)
 {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(p);
+    app::setPaletteColour(widget, {QPalette::WindowText, QPalette::ButtonText}, colour);
 }
 
 // A spin editor whose value moves only by its arrows (buttons or keys):
@@ -73,10 +71,7 @@ TProtocolForm::TProtocolForm(const QString& languageFilePath, const QString& pro
     setObjectName(QStringLiteral("ProtocolForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The system's button face as the window's own ground, not the frame's.
-    QPalette ground = palette();
-    ground.setColor(QPalette::Window, ground.color(QPalette::Button));
-    setPalette(ground);
-    setAutoFillBackground(true);
+    app::setBackground(this, palette().color(QPalette::Button));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
