@@ -20,6 +20,8 @@ for arg in "$@"; do
 done
 
 scripts/setup.sh
+# Every C++ file as .clang-format lays it out.
+scripts/format_check.sh
 # The print test prints through CUPS into a cups-pdf queue.
 scripts/cups_pdf_queue.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)")

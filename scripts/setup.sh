@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-liberation2 fonts-urw-base35 fonts-dejavu-core
   libqcustomplot-dev libqcustomplot2.1-qt6
   cups printer-driver-cups-pdf
-  clang libfuzzer-14-dev
+  clang libfuzzer-14-dev clang-format
   dpkg-dev file
 )
 
