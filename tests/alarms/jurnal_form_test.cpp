@@ -8,6 +8,8 @@
 #include "reports/preview_form.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/workstation.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
@@ -16,18 +18,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +34,7 @@
 
 using namespace tarvok;
 using tarvok::alarms::TJurnalForm;
+using tarvok::testing::BoxAnswerer;
 
 namespace {
 
@@ -42,31 +42,6 @@ void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-struct SeenBox {
-    QString caption;
-    QString text;
-};
-
-// Answers every message box with OK as it is shown, and remembers it.
-class BoxAnswerer : public QObject {
-public:
-    BoxAnswerer() { qApp->installEventFilter(this); }
-    ~BoxAnswerer() override { qApp->removeEventFilter(this); }
-    QList<SeenBox> seen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            seen.append({box->windowTitle(), box->text()});
-            QMetaObject::invokeMethod(
-                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-};
 
 // Closes the modal preview as soon as it is shown, keeping its caption and
 // the text of its first page.
@@ -146,59 +121,35 @@ private slots:
     void printingPreviewsTheDayAndReturnsToTheFirstRecord();
 
 private:
-    void create();
     void openViewer();
     // Chooses the day through the calendar, as the operator does.
     void pick(const QDate& date);
     QStringList column(int c) const;
     QList<QColor> rowColours() const;
 
-    std::unique_ptr<QTemporaryDir> configDir;
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString savedCwd;
-    std::unique_ptr<app::TDM> dm;
-    std::unique_ptr<app::TMainFormAlb> form;
+    std::unique_ptr<testing::Workstation> ws;
     QPointer<TJurnalForm> viewer;
     widgets::DbfTableModel* model = nullptr;
 };
 
 void JurnalFormTest::init()
 {
-    configDir = std::make_unique<QTemporaryDir>();
-    workDir = std::make_unique<QTemporaryDir>();
-    savedCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir->path()));
-    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    ws = std::make_unique<testing::Workstation>();
+    QVERIFY(ws->entered());
 }
 
 void JurnalFormTest::cleanup()
 {
-    if (form)
-        form->close();
-    form.reset();
-    flushDeletes();
-    dm.reset();
-    QDir::setCurrent(savedCwd);
-    qunsetenv("TARVOK_INI");
-}
-
-void JurnalFormTest::create()
-{
-    dm = std::make_unique<app::TDM>();
-    form = std::make_unique<app::TMainFormAlb>(*dm, [](const QString&) {});
-    form->registerWorkstationWindows();
-    form->resize(1000, 700);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    ws.reset();
 }
 
 void JurnalFormTest::openViewer()
 {
-    QAction* item = form->findChild<QAction*>(QStringLiteral("mnuJurnal"));
+    QAction* item = ws->form->findChild<QAction*>(QStringLiteral("mnuJurnal"));
     QVERIFY(item && item->isEnabled());
     QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F4));
     item->trigger();
-    const auto frames = form->mdiArea()->subWindowList();
+    const auto frames = ws->form->mdiArea()->subWindowList();
     QCOMPARE(frames.size(), 1);
     QVERIFY(frames.first()->isMaximized());
     viewer = qobject_cast<TJurnalForm*>(frames.first()->widget());
@@ -244,13 +195,13 @@ void JurnalFormTest::todayShowsEveryEntryInOrderColouredByCode()
 {
     const QDate today = QDate::currentDate();
     // An earlier run of the day: its start, an alarm and its exit.
-    writeJournal(workDir->filePath(tables::DailyFileName(QStringLiteral("jur_"), today)),
+    writeJournal(ws->path(tables::DailyFileName(QStringLiteral("jur_"), today)),
                  {{"06:00:00", today, "Запуск программы", 0},
                   {"06:10:00", today, "Останов", 1},
                   {"06:20:00", today, "Выход из программы", 2}});
-    create(); // this run's start entry
-    form->AvariaMemo(QStringLiteral("Авария затвора тележки"), alarms::EventRed);
-    form->AvariaMemo(QStringLiteral("ПУСК"), alarms::EventBlack);
+    ws->create(); // this run's start entry
+    ws->form->AvariaMemo(QStringLiteral("Авария затвора тележки"), alarms::EventRed);
+    ws->form->AvariaMemo(QStringLiteral("ПУСК"), alarms::EventBlack);
     openViewer();
     QVERIFY(!viewer->isDayOpen());
     QCOMPARE(model->rowCount(), 0);
@@ -279,7 +230,7 @@ void JurnalFormTest::todayShowsEveryEntryInOrderColouredByCode()
     QVERIFY(qAbs(grid->columnWidth(2) - width * 478 / 642) <= 2);
 
     // The viewer does not follow the journal; choosing the day again does.
-    form->AvariaMemo(QStringLiteral("Останов"), alarms::EventRed);
+    ws->form->AvariaMemo(QStringLiteral("Останов"), alarms::EventRed);
     QCOMPARE(model->rowCount(), 6);
     pick(today);
     QCOMPARE(model->rowCount(), 7);
@@ -290,9 +241,9 @@ void JurnalFormTest::dayWithoutFileEmptiesTheGridAndPrintingSaysNoDay()
 {
     const QDate shown(2024, 1, 4);
     const QDate missing(2024, 1, 5);
-    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")),
                  {{"10:00:00", shown, "Запуск программы", 0}});
-    create();
+    ws->create();
     openViewer();
     pick(shown);
     QCOMPARE(model->rowCount(), 1);
@@ -334,13 +285,13 @@ void JurnalFormTest::refusedFileIsReportedAndLeavesTheGridEmpty()
 {
     QFETCH(QByteArray, bytes);
     const QDate good(2024, 1, 4);
-    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")),
                  {{"10:00:00", good, "Запуск программы", 0}});
-    QFile bad(workDir->filePath(QStringLiteral("jur_2024_01_05.dbf")));
+    QFile bad(ws->path(QStringLiteral("jur_2024_01_05.dbf")));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(bytes);
     bad.close();
-    create();
+    ws->create();
     openViewer();
     pick(good);
     QCOMPARE(model->rowCount(), 1);
@@ -358,17 +309,17 @@ void JurnalFormTest::refusedFileIsReportedAndLeavesTheGridEmpty()
 
 void JurnalFormTest::textsComeFromTheCurrentLanguage()
 {
-    QFile lang(workDir->filePath(QStringLiteral("English.ini")));
+    QFile lang(ws->path(QStringLiteral("English.ini")));
     QVERIFY(lang.open(QIODevice::WriteOnly));
     lang.write("[Main]\nlngAbsent=is missing\nlngError=Error\n"
                "[Jurnal]\nJurnalForm=Work journal\nlabName=Journal for\nbtnClose=Close\n"
                "btnPrint=Print\ncolTime=Time\ncolDate=\nlngNotChose=No day chosen\n");
     lang.close();
-    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QFile ini(ws->configDir.filePath(QStringLiteral("tarvok.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Data]\nLanguage=English.ini\n");
     ini.close();
-    create();
+    ws->create();
     openViewer();
 
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Work journal"));
@@ -399,9 +350,9 @@ void JurnalFormTest::textsComeFromTheCurrentLanguage()
 void JurnalFormTest::closeButtonRemovesTheWholeChild()
 {
     const QDate day(2024, 1, 4);
-    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")),
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")),
                  {{"10:00:00", day, "Запуск программы", 0}});
-    create();
+    ws->create();
     openViewer();
     pick(day);
     QVERIFY(viewer->isDayOpen());
@@ -410,10 +361,10 @@ void JurnalFormTest::closeButtonRemovesTheWholeChild()
     QCoreApplication::processEvents();
     flushDeletes();
     QVERIFY(viewer.isNull());
-    QVERIFY(form->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(ws->form->mdiArea()->subWindowList().isEmpty());
 
     // The toolbar button opens a fresh one, with no day chosen.
-    form->findChild<QAbstractButton*>(QStringLiteral("btnJurnal"))->click();
+    ws->form->findChild<QAbstractButton*>(QStringLiteral("btnJurnal"))->click();
     openViewer();
     QVERIFY(!viewer->isDayOpen());
     QCOMPARE(model->rowCount(), 0);
@@ -421,12 +372,12 @@ void JurnalFormTest::closeButtonRemovesTheWholeChild()
 
 void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
 {
-    QFile lang(workDir->filePath(QStringLiteral("English.ini")));
+    QFile lang(ws->path(QStringLiteral("English.ini")));
     QVERIFY(lang.open(QIODevice::WriteOnly));
     lang.write("[Main]\nlngPreview=Preview\n"
                "[Jurnal]\nlabName=Journal for\ncolTime=Time\ncolDate=Date\ncolEvent=Event\n");
     lang.close();
-    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+    QFile ini(ws->configDir.filePath(QStringLiteral("tarvok.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Data]\nLanguage=English.ini\n");
     ini.close();
@@ -435,8 +386,8 @@ void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
     QList<Entry> entries;
     for (int i = 0; i < 80; ++i) // more than one screen of rows
         entries.append({"10:00:00", day, i == 0 ? "First entry" : "Later entry", i % 3});
-    writeJournal(workDir->filePath(QStringLiteral("jur_2024_01_04.dbf")), entries);
-    create();
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")), entries);
+    ws->create();
     openViewer();
     pick(day);
     auto* grid = viewer->findChild<QTableView*>(QStringLiteral("DBGrid"));

@@ -6,23 +6,21 @@
 #include "archive/history_data.h"
 #include "archive/history_form.h"
 #include "tables/dbf_table.h"
+#include "tests/support/message_boxes.h"
+#include "tests/support/workstation.h"
 #include "widgets/date_edit.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -43,11 +41,7 @@ const QString Nbsp(QChar(0x00A0));
 // please-wait window shown and whether it is gone.
 class Watcher : public QObject {
 public:
-    struct Box {
-        QString caption;
-        QString text;
-    };
-    QList<Box> boxes;
+    testing::BoxAnswerer boxes;
     QStringList waitCaptions;
     QList<QPointer<QWidget>> waitWindows;
 
@@ -65,13 +59,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Show)
-            return false;
-        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            boxes.append({box->windowTitle(), box->text()});
-            QMetaObject::invokeMethod(
-                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
-        } else if (watched->objectName() == QStringLiteral("DeskForm")) {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("DeskForm")) {
             auto* w = static_cast<QWidget*>(watched);
             waitWindows.append(w);
             if (auto* panel = w->findChild<QLabel*>(QStringLiteral("Panel1")))
@@ -128,7 +116,6 @@ private slots:
     void printsADayWithoutTheWindow();
 
 private:
-    void createMainWindow();
     void writeDay(const QString& name, int records);
     THistoryForm* open();
     void choose(THistoryForm* f, const QDate& date, int entry);
@@ -140,51 +127,27 @@ private:
         return w;
     }
 
-    std::unique_ptr<QTemporaryDir> configDir;
-    std::unique_ptr<QTemporaryDir> workDir;
-    QString savedCwd;
-    std::unique_ptr<app::TDM> dm;
-    std::unique_ptr<app::TMainFormAlb> form;
+    std::unique_ptr<testing::Workstation> ws;
     std::unique_ptr<Watcher> watcher;
 };
 
 void HistoryFormTest::init()
 {
-    configDir = std::make_unique<QTemporaryDir>();
-    workDir = std::make_unique<QTemporaryDir>();
-    savedCwd = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir->path()));
-    qputenv("TARVOK_INI", configDir->filePath(QStringLiteral("tarvok.ini")).toUtf8());
+    ws = std::make_unique<testing::Workstation>();
+    QVERIFY(ws->entered());
     watcher = std::make_unique<Watcher>();
-}
-
-// The main window reads the settings and the language at its creation.
-void HistoryFormTest::createMainWindow()
-{
-    dm = std::make_unique<app::TDM>();
-    form = std::make_unique<app::TMainFormAlb>(*dm, [](const QString&) {});
-    form->registerWorkstationWindows();
-    form->resize(1000, 700);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
 void HistoryFormTest::cleanup()
 {
     watcher.reset();
-    if (form)
-        form->close();
-    form.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dm.reset();
-    QDir::setCurrent(savedCwd);
-    qunsetenv("TARVOK_INI");
+    ws.reset();
 }
 
 void HistoryFormTest::writeDay(const QString& name, int records)
 {
     tables::DbfTable t;
-    t.setPath(workDir->filePath(name));
+    t.setPath(ws->path(name));
     QVERIFY(!t.create(archive::ArchiveRecorder::fields()));
     QVERIFY(!t.open());
     for (int r = 0; r < records; ++r) {
@@ -204,10 +167,11 @@ void HistoryFormTest::writeDay(const QString& name, int records)
 
 THistoryForm* HistoryFormTest::open()
 {
-    if (!form)
-        createMainWindow();
-    form->runCommand(app::Command::History);
-    const auto windows = form->mdiArea()->subWindowList();
+    // The main window reads the settings and the language at its creation.
+    if (!ws->form)
+        ws->create();
+    ws->form->runCommand(app::Command::History);
+    const auto windows = ws->form->mdiArea()->subWindowList();
     if (windows.size() != 1)
         return nullptr;
     auto* f = qobject_cast<THistoryForm*>(windows.first()->widget());
@@ -226,14 +190,15 @@ void HistoryFormTest::choose(THistoryForm* f, const QDate& date, int entry)
 void HistoryFormTest::opensEmptyUntilADoserIsChosen()
 {
     writeDay(DayFile, 3);
-    createMainWindow();
+    ws->create();
     // Toolbar button, menu item and F3 all open a fresh history window.
-    form->findChild<QToolButton*>(QStringLiteral("btnHistory"))->click();
+    ws->form->findChild<QToolButton*>(QStringLiteral("btnHistory"))->click();
     QPointer<THistoryForm> first = qobject_cast<THistoryForm*>(
-        form->mdiArea()->subWindowList().value(0) ? form->mdiArea()->subWindowList()[0]->widget()
-                                                  : nullptr);
+        ws->form->mdiArea()->subWindowList().value(0)
+            ? ws->form->mdiArea()->subWindowList()[0]->widget()
+            : nullptr);
     QVERIFY(first);
-    QAction* item = form->findChild<QAction*>(QStringLiteral("mnuHistory"));
+    QAction* item = ws->form->findChild<QAction*>(QStringLiteral("mnuHistory"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F3));
     item->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -269,7 +234,7 @@ void HistoryFormTest::opensEmptyUntilADoserIsChosen()
     QCoreApplication::processEvents();
     QCOMPARE(chart->seriesShown(), 0);
     QVERIFY(chart->title().isEmpty());
-    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->boxes.seen.isEmpty());
     QVERIFY(watcher->waitCaptions.isEmpty());
     QVERIFY(!f->day());
 
@@ -278,7 +243,7 @@ void HistoryFormTest::opensEmptyUntilADoserIsChosen()
     find<QPushButton>(f, "btnClose")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!guard);
-    QVERIFY(form->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(ws->form->mdiArea()->subWindowList().isEmpty());
 }
 
 void HistoryFormTest::textsComeFromTheChosenLanguage()
@@ -286,8 +251,8 @@ void HistoryFormTest::textsComeFromTheChosenLanguage()
     const QString source = qEnvironmentVariable("TARVOK_SOURCE_DIR");
     QVERIFY(!source.isEmpty());
     QVERIFY(QFile::copy(source + QStringLiteral("/lang/English.ini"),
-                        workDir->filePath(QStringLiteral("English.ini"))));
-    QFile ini(configDir->filePath(QStringLiteral("tarvok.ini")));
+                        ws->path(QStringLiteral("English.ini"))));
+    QFile ini(ws->configDir.filePath(QStringLiteral("tarvok.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Data]\nLanguage=English.ini\n");
     ini.close();
@@ -303,9 +268,9 @@ void HistoryFormTest::textsComeFromTheChosenLanguage()
 
     // The missing-day message takes its word and caption from section Main.
     choose(f, Day, 0);
-    QCOMPARE(watcher->boxes.size(), 1);
-    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Error"));
-    QCOMPARE(watcher->boxes[0].text, QStringLiteral("History for 03.05.2012 not found"));
+    QCOMPARE(watcher->boxes.seen.size(), 1);
+    QCOMPARE(watcher->boxes.seen[0].caption, QStringLiteral("Error"));
+    QCOMPARE(watcher->boxes.seen[0].text, QStringLiteral("History for 03.05.2012 not found"));
 }
 
 void HistoryFormTest::dayWithoutFileGivesTheMessageAndAnEmptyChart()
@@ -317,9 +282,9 @@ void HistoryFormTest::dayWithoutFileGivesTheMessageAndAnEmptyChart()
     QCOMPARE(f->chart()->seriesShown(), 3);
 
     choose(f, Day.addDays(1), 0);
-    QCOMPARE(watcher->boxes.size(), 1);
-    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
-    QCOMPARE(watcher->boxes[0].text, QStringLiteral("История за 04.05.2012 отсутствует"));
+    QCOMPARE(watcher->boxes.seen.size(), 1);
+    QCOMPARE(watcher->boxes.seen[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(watcher->boxes.seen[0].text, QStringLiteral("История за 04.05.2012 отсутствует"));
     // The earlier day is gone with its title; no wait window for a missing day.
     QCOMPARE(f->chart()->seriesShown(), 0);
     QVERIFY(f->chart()->title().isEmpty());
@@ -336,7 +301,7 @@ void HistoryFormTest::loadedDayBehindTheWaitWindow()
 
     QCOMPARE(watcher->waitCaptions, QStringList{QStringLiteral("Подождите пожалуйста...")});
     QVERIFY(watcher->waitWindowsGone());
-    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->boxes.seen.isEmpty());
 
     HistoryChart* chart = f->chart();
     QCOMPARE(chart->title(), QStringLiteral("Насос 2\n03.05.2012"));
@@ -359,7 +324,7 @@ void HistoryFormTest::loadedDayBehindTheWaitWindow()
 
 void HistoryFormTest::damagedFileClosesTheWaitWindow()
 {
-    QFile junk(workDir->filePath(DayFile));
+    QFile junk(ws->path(DayFile));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(200, 'x'));
     junk.close();
@@ -369,9 +334,9 @@ void HistoryFormTest::damagedFileClosesTheWaitWindow()
     choose(f, Day, 0);
     QCOMPARE(watcher->waitCaptions.size(), 1);
     QVERIFY(watcher->waitWindowsGone());
-    QCOMPARE(watcher->boxes.size(), 1);
-    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
-    QVERIFY(!watcher->boxes[0].text.isEmpty());
+    QCOMPARE(watcher->boxes.seen.size(), 1);
+    QCOMPARE(watcher->boxes.seen[0].caption, QStringLiteral("Ошибка"));
+    QVERIFY(!watcher->boxes.seen[0].text.isEmpty());
     QCOMPARE(f->chart()->seriesShown(), 0);
     QVERIFY(!f->day());
 }
@@ -389,7 +354,7 @@ void HistoryFormTest::entriesWithoutArchiveFieldsShowNoSeries()
         QCOMPARE(f->chart()->title(), QStringLiteral("Насос %1\n03.05.2012").arg(entry + 1));
         QVERIFY(f->chart()->pointLabel(0).isEmpty());
     }
-    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->boxes.seen.isEmpty());
 }
 
 void HistoryFormTest::readOut_data()
@@ -548,7 +513,7 @@ void HistoryFormTest::printsLandscapeAndRestoresOrientation()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    const QString pdf = workDir->filePath(QStringLiteral("chart.pdf"));
+    const QString pdf = ws->path(QStringLiteral("chart.pdf"));
     printer.setOutputFileName(pdf);
     printer.setPageOrientation(QPageLayout::Orientation(orientation));
 
@@ -556,7 +521,7 @@ void HistoryFormTest::printsLandscapeAndRestoresOrientation()
     QVERIFY(f->printChart(printer));
     QCOMPARE(int(printer.pageLayout().orientation()), orientation);
     QCOMPARE(printer.resolution(), resolution);
-    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->boxes.seen.isEmpty());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 
     QFile file(pdf);
@@ -582,12 +547,12 @@ void HistoryFormTest::failedPrintJobIsReported()
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(workDir->filePath(QStringLiteral("no/such/dir/chart.pdf")));
+    printer.setOutputFileName(ws->path(QStringLiteral("no/such/dir/chart.pdf")));
     printer.setPageOrientation(QPageLayout::Portrait);
     QVERIFY(!f->printChart(printer));
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
-    QCOMPARE(watcher->boxes.size(), 1);
-    QCOMPARE(watcher->boxes[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(watcher->boxes.seen.size(), 1);
+    QCOMPARE(watcher->boxes.seen[0].caption, QStringLiteral("Ошибка"));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
@@ -609,17 +574,17 @@ void HistoryFormTest::printsADayWithoutTheWindow()
     QFETCH(int, doser);
     QFETCH(QString, failure);
     writeDay(DayFile, 20);
-    QFile junk(workDir->filePath(QStringLiteral("arh_2012_05_05.dbf")));
+    QFile junk(ws->path(QStringLiteral("arh_2012_05_05.dbf")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(100, '\0'));
     junk.close();
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = workDir->filePath(QStringLiteral("day.pdf"));
+    const QString pdf = ws->path(QStringLiteral("day.pdf"));
     printer.setOutputFileName(pdf);
     const std::optional<QString> result =
-        archive::printHistoryDay(printer, workDir->path(), date, doser, {}, {});
+        archive::printHistoryDay(printer, ws->workDir.path(), date, doser, {}, {});
     if (failure.isEmpty()) {
         QVERIFY2(!result, qPrintable(result.value_or(QString())));
         QFile file(pdf);
@@ -632,7 +597,7 @@ void HistoryFormTest::printsADayWithoutTheWindow()
         QVERIFY(!result->isEmpty());
     }
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
-    QVERIFY(watcher->boxes.isEmpty());
+    QVERIFY(watcher->boxes.seen.isEmpty());
 }
 
 int main(int argc, char* argv[])
