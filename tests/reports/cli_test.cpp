@@ -67,8 +67,7 @@ TEST_F(CliJournal, PdfOfTheDayWithTheWindowsTextsAndNothingWrittenIntoDir)
     const CliRun r = report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--pdf"), pdf}));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.isEmpty());
-    const QString text = testing::runTool(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = testing::pdfText(pdf);
     const QStringList pages = text.split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     ASSERT_EQ(pages.size(), 2) << text.toStdString();
     const QString name = QStringLiteral("Журнал работы за ") + platform::shownDate(day);
@@ -116,8 +115,7 @@ TEST_F(CliJournal, LanguageFileReplacesTheTexts)
     CliRun r = report(args(QStringLiteral("2024-01-05"),
                            {QStringLiteral("--language"), lang, QStringLiteral("--pdf"), pdf}));
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QString text = testing::runTool(QStringLiteral("pdftotext"),
-                                          {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = testing::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Event log of ") + platform::shownDate(day)));
     EXPECT_TRUE(text.contains(QStringLiteral("Time")));
     EXPECT_FALSE(text.contains(QStringLiteral("Время")));
@@ -220,14 +218,12 @@ TEST_F(CliJournal, PrintsEveryPageToACupsQueue)
         GTEST_SKIP() << "no CUPS queue; scripts/cups_pdf_queue.sh adds one";
     // cups-pdf names the file after the job, which is named after the day.
     const QStringList pattern{QStringLiteral("tarvok-report-journal-2024-01-05*.pdf")};
-    testing::removeSpooled(*cups, pattern);
 
-    const CliRun r =
-        report(args(QStringLiteral("2024-01-05"), {QStringLiteral("--printer"), cups->queue}));
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QString pdf = testing::waitForSpooled(*cups, pattern);
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
-    const QString pages = testing::runTool(QStringLiteral("pdfinfo"), {pdf});
+    const testing::QueuedRun r =
+        testing::reportToQueue(*cups, args(QStringLiteral("2024-01-05"), {}), pattern);
+    ASSERT_EQ(r.run.status, 0) << r.run.err.toStdString();
+    ASSERT_FALSE(r.pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
+    const QString pages = testing::runTool(QStringLiteral("pdfinfo"), {r.pdf});
     EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     EXPECT_EQ(snapshot(data.path()), before);
     testing::removeSpooled(*cups, pattern);

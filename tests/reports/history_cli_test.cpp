@@ -19,14 +19,9 @@ namespace tarvok::reports {
 namespace {
 
 using testing::CliRun;
+using testing::pdfText;
 using testing::report;
 using testing::snapshot;
-
-QString pdfText(const QString& pdf)
-{
-    return testing::runTool(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
 
 // pdfinfo's page count and page size in points.
 struct PdfPages {
@@ -272,15 +267,13 @@ TEST_F(CliHistory, PrintsTheChartToACupsQueue)
         GTEST_SKIP() << "no CUPS queue; scripts/cups_pdf_queue.sh adds one";
     // cups-pdf names the file after the job, which is named after the day.
     const QStringList pattern{QStringLiteral("tarvok-report-history-2012-05-03*.pdf")};
-    testing::removeSpooled(*cups, pattern);
 
-    const CliRun r = report(args(QStringLiteral("2012-05-03"), QStringLiteral("4"),
-                                 {QStringLiteral("--printer"), cups->queue}));
-    ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    const QString pdf = testing::waitForSpooled(*cups, pattern);
-    ASSERT_FALSE(pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
-    EXPECT_EQ(pdfPages(pdf).pages, 1);
-    const QString text = pdfText(pdf);
+    const testing::QueuedRun r = testing::reportToQueue(
+        *cups, args(QStringLiteral("2012-05-03"), QStringLiteral("4"), {}), pattern);
+    ASSERT_EQ(r.run.status, 0) << r.run.err.toStdString();
+    ASSERT_FALSE(r.pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
+    EXPECT_EQ(pdfPages(r.pdf).pages, 1);
+    const QString text = pdfText(r.pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Насос 4"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Ток, А"))) << text.toStdString();
     EXPECT_EQ(snapshot(data.path()), before);

@@ -71,6 +71,14 @@ inline QString runTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The text of a PDF as pdftotext lays it out, pages separated by form feeds;
+// a null string when it cannot be read.
+inline QString pdfText(const QString& pdf)
+{
+    return runTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
 // A run of build/tarvok-report; status -1 when it did not end normally.
 struct CliRun {
     int status = -1;
@@ -147,6 +155,25 @@ inline QString waitForSpooled(const CupsPdfQueue& q, const QStringList& pattern)
         QThread::msleep(100);
     }
     return {};
+}
+
+// tarvok-report sent to queue q (--printer appended to args), and the whole
+// PDF cups-pdf made of the job, found by pattern; pdf is empty when the run
+// failed or nothing came. PDFs left under pattern by an earlier run are
+// removed first, so that the one found is this run's.
+struct QueuedRun {
+    CliRun run;
+    QString pdf;
+};
+
+inline QueuedRun reportToQueue(const CupsPdfQueue& q, const QStringList& args,
+                               const QStringList& pattern)
+{
+    removeSpooled(q, pattern);
+    QueuedRun r{report(args + QStringList{QStringLiteral("--printer"), q.queue}), {}};
+    if (r.run.status == 0)
+        r.pdf = waitForSpooled(q, pattern);
+    return r;
 }
 
 } // namespace tarvok::testing
