@@ -193,10 +193,9 @@ void HistoryFormTest::opensEmptyUntilADoserIsChosen()
     ws->create();
     // Toolbar button, menu item and F3 all open a fresh history window.
     ws->form->findChild<QToolButton*>(QStringLiteral("btnHistory"))->click();
-    QPointer<THistoryForm> first = qobject_cast<THistoryForm*>(
-        ws->form->mdiArea()->subWindowList().value(0)
-            ? ws->form->mdiArea()->subWindowList()[0]->widget()
-            : nullptr);
+    const auto frames = ws->form->mdiArea()->subWindowList();
+    QPointer<THistoryForm> first =
+        qobject_cast<THistoryForm*>(frames.value(0) ? frames[0]->widget() : nullptr);
     QVERIFY(first);
     QAction* item = ws->form->findChild<QAction*>(QStringLiteral("mnuHistory"));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F3));

@@ -268,8 +268,8 @@ TEST_F(CliHistory, PrintsTheChartToACupsQueue)
     // cups-pdf names the file after the job, which is named after the day.
     const QStringList pattern{QStringLiteral("tarvok-report-history-2012-05-03*.pdf")};
 
-    const testing::QueuedRun r = testing::reportToQueue(
-        *cups, args(QStringLiteral("2012-05-03"), QStringLiteral("4"), {}), pattern);
+    const QStringList doser4 = args(QStringLiteral("2012-05-03"), QStringLiteral("4"), {});
+    const testing::QueuedRun r = testing::reportToQueue(*cups, doser4, pattern);
     ASSERT_EQ(r.run.status, 0) << r.run.err.toStdString();
     ASSERT_FALSE(r.pdf.isEmpty()) << "no PDF from queue " << cups->queue.toStdString();
     EXPECT_EQ(pdfPages(r.pdf).pages, 1);
