@@ -2,22 +2,14 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "alarms/jurnal_form.h"
 
-#include "app/child_windows.h"
 #include "reports/journal_report.h"
-#include "reports/preview_form.h"
-#include "tables/daily_files.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
 #include "app/palette.h"
 
-#include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -40,10 +32,9 @@ QFont boldPixelFont(QFont font, int pixels)
 
 TJurnalForm::TJurnalForm(const QString& languageFilePath, const QString& programDir,
                          const JurnalMessages& messages, QWidget* parent)
-    : QWidget(parent), programDir_(programDir), messages_(messages)
+    : DayViewerWindow(programDir, messages, parent)
 {
     setObjectName(QStringLiteral("JurnalForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -145,27 +136,8 @@ std::optional<QColor> TJurnalForm::DBGridDrawColumnCell(const tables::DbfTable& 
 
 void TJurnalForm::DateEdit1AcceptDate(const QDate& date)
 {
-    const QString name = tables::DailyFileName(QStringLiteral("jur_"), date);
-    closeDay();
-
-    const QString path = QDir(programDir_).filePath(name);
-    if (!QFileInfo(path).isFile()) {
-        showMessage(texts_.labName + QLatin1Char(' ') +
-                    QLocale::system().toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
-                    messages_.lngAbsent);
+    if (!openDay(TabJurArh, QStringLiteral("jur_"), date, texts_.labName))
         return;
-    }
-
-    TabJurArh.setPath(path);
-    // Read only: the journal appends to today's file through its own table
-    // object while it is shown here.
-    if (const tables::MaybeError error = TabJurArh.open(tables::OpenMode::Read)) {
-        TabJurArh.close();
-        // Some refusals carry no text of their own; the box never stays blank.
-        showMessage(error->message.isEmpty() ? QStringLiteral("Invalid DBF file.")
-                                             : error->message);
-        return;
-    }
     JurDS_->setTable(&TabJurArh);
     TabJurArh.first();
     if (JurDS_->rowCount() > 0)
@@ -183,13 +155,7 @@ void TJurnalForm::btnPrintClick()
         JurDS_->columns()[ColDate].title, JurDS_->columns()[ColEvent].title);
     // The report walks the table's cursor; the grid reads rows by record
     // number and never through that cursor, so it needs no detaching here.
-    reports::PreparedReport prepared = reports::prepareJournal(TabJurArh, variables);
-    {
-        reports::TPreviewForm preview(this);
-        preview.setWindowTitle(messages_.lngPreview);
-        preview.setReport(std::move(prepared));
-        preview.exec();
-    }
+    showPreview(reports::prepareJournal(TabJurArh, variables));
     TabJurArh.first();
     if (JurDS_->rowCount() > 0) {
         DBGrid_->selectRow(0);
@@ -197,32 +163,10 @@ void TJurnalForm::btnPrintClick()
     }
 }
 
-void TJurnalForm::btnCloseClick()
-{
-    app::closeChildWindowOf(this);
-}
-
-void TJurnalForm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-void TJurnalForm::FormClose()
-{
-    closeDay();
-}
-
 void TJurnalForm::closeDay()
 {
     JurDS_->setTable(nullptr);
     TabJurArh.close();
-}
-
-void TJurnalForm::showMessage(const QString& text)
-{
-    QMessageBox box(QMessageBox::NoIcon, messages_.lngError, text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 } // namespace tarvok::alarms

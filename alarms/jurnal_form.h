@@ -3,12 +3,12 @@
 #pragma once
 
 #include "alarms/jurnal_texts.h"
+#include "app/day_viewer.h"
 #include "tables/dbf_table.h"
 
 #include <QColor>
 #include <QDate>
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
@@ -24,17 +24,13 @@ class GridView;
 namespace tarvok::alarms {
 
 // Shared texts of section "Main" the viewer shows in its messages.
-struct JurnalMessages {
-    QString lngAbsent = QStringLiteral("отсутствует");
-    QString lngError = QStringLiteral("Ошибка");
-    QString lngPreview = QStringLiteral("Предварительный просмотр");
-};
+using JurnalMessages = app::DayViewerMessages;
 
 // The journal viewer: one day's journal file in a grid, alarms red and
 // program exits blue, printed through the preview window. A child window of
 // the main window's MDI area; it deletes itself when closed. The day's file
 // is open (read only) exactly while a day whose file exists is shown.
-class TJurnalForm : public QWidget {
+class TJurnalForm : public app::DayViewerWindow {
     Q_OBJECT
 public:
     static inline const QColor NameColour{0x00, 0x80, 0xC0};
@@ -61,19 +57,11 @@ public slots:
     // is absent.
     void DateEdit1AcceptDate(const QDate& date);
     void btnPrintClick();
-    void btnCloseClick();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QString& languageFilePath);
-    void FormClose();
-    void closeDay();
-    void showMessage(const QString& text);
+    void closeDay() override;
 
-    QString programDir_;
-    JurnalMessages messages_;
     JurnalTexts texts_;
     tables::DbfTable TabJurArh;
 

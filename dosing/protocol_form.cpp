@@ -2,29 +2,22 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "dosing/protocol_form.h"
 
-#include "app/child_windows.h"
-#include "dosing/preview_opener.h"
 #include "dosing/protocol_texts.h"
 #include "reports/protocol_report.h"
-#include "tables/daily_files.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
 #include "app/palette.h"
 
-#include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tarvok::dosing {
 
@@ -66,10 +59,9 @@ protected:
 
 TProtocolForm::TProtocolForm(const QString& languageFilePath, const QString& programDir,
                              const ProtocolMessages& messages, TimeWindow& bounds, QWidget* parent)
-    : QWidget(parent), programDir_(programDir), messages_(messages), bounds_(bounds)
+    : DayViewerWindow(programDir, messages, parent), bounds_(bounds)
 {
     setObjectName(QStringLiteral("ProtocolForm"));
-    setAttribute(Qt::WA_DeleteOnClose);
     // The system's button face as the window's own ground, not the frame's.
     app::setBackground(this, palette().color(QPalette::Button));
 
@@ -239,25 +231,8 @@ QStringList TProtocolForm::columnTitles() const
 
 void TProtocolForm::DateEdit1Change()
 {
-    const QDate date = DateEdit1_->date();
-    closeDay();
-    const QString path =
-        QDir(programDir_).filePath(tables::DailyFileName(QStringLiteral("doz_"), date));
-    if (!QFileInfo(path).isFile()) {
-        showMessage(labName_->text() + QLatin1Char(' ') +
-                    QLocale::system().toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
-                    messages_.lngAbsent);
+    if (!openDay(TabView, QStringLiteral("doz_"), DateEdit1_->date(), labName_->text()))
         return;
-    }
-    TabView.setPath(path);
-    // Read only: the recording appends to today's file through its own table
-    // object while it is shown here.
-    if (const tables::MaybeError error = TabView.open(tables::OpenMode::Read)) {
-        TabView.close();
-        showMessage(error->message.isEmpty() ? QStringLiteral("Invalid DBF file.")
-                                             : error->message);
-        return;
-    }
     applyFilter();
 }
 
@@ -331,8 +306,7 @@ void TProtocolForm::btnPrintClick()
     const QString name = labName_->text() + QLatin1Char(' ') + DateEdit1_->text();
     // The grid lets go of the table while the report walks its cursor.
     ViewDS_->setTable(nullptr);
-    showPreview(this, messages_.lngPreview,
-                reports::prepareProtocol(TabView, name, columnTitles()));
+    showPreview(reports::prepareProtocol(TabView, name, columnTitles()));
     ViewDS_->setTable(&TabView);
     TabView.first();
     if (ViewDS_->rowCount() > 0)
@@ -341,35 +315,13 @@ void TProtocolForm::btnPrintClick()
 
 void TProtocolForm::btnOpenClick()
 {
-    showPreview(this, messages_.lngPreview, reports::emptyReport());
-}
-
-void TProtocolForm::btnCloseClick()
-{
-    app::closeChildWindowOf(this);
-}
-
-void TProtocolForm::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    QWidget::closeEvent(event);
-}
-
-void TProtocolForm::FormClose()
-{
-    closeDay();
+    showPreview(reports::emptyReport());
 }
 
 void TProtocolForm::closeDay()
 {
     ViewDS_->setTable(nullptr);
     TabView.close();
-}
-
-void TProtocolForm::showMessage(const QString& text)
-{
-    QMessageBox box(QMessageBox::NoIcon, messages_.lngError, text, QMessageBox::Ok, this);
-    box.exec();
 }
 
 } // namespace tarvok::dosing

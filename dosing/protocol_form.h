@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "app/day_viewer.h"
 #include "dosing/time_window.h"
 #include "tables/dbf_table.h"
 
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -25,18 +25,14 @@ class GridView;
 namespace tarvok::dosing {
 
 // Shared texts of section "Main" the viewer shows in its messages.
-struct ProtocolMessages {
-    QString lngAbsent = QStringLiteral("отсутствует");
-    QString lngError = QStringLiteral("Ошибка");
-    QString lngPreview = QStringLiteral("Предварительный просмотр");
-};
+using ProtocolMessages = app::DayViewerMessages;
 
 // The protocol viewer: one day's dosing protocol in a grid, narrowed at will
 // to a time window of that day, printed through the preview window. A child
 // window of the main window's MDI area that deletes itself when closed. The
 // day's file is open (read only) exactly while a day whose file exists is
 // shown; the filter narrows the grid's rows, never copies the file.
-class TProtocolForm : public QWidget {
+class TProtocolForm : public app::DayViewerWindow {
     Q_OBJECT
 public:
     static inline const QColor TextColour{0x00, 0x80, 0x40};
@@ -67,21 +63,13 @@ public slots:
     void Spin4Change();
     void btnPrintClick();
     void btnOpenClick();
-    void btnCloseClick();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate(const QString& languageFilePath);
-    void FormClose();
-    void closeDay();
+    void closeDay() override;
     void endChange(); // the spin editors' common tail
     void applyFilter();
-    void showMessage(const QString& text);
 
-    QString programDir_;
-    ProtocolMessages messages_;
     TimeWindow& bounds_;
     tables::DbfTable TabView;
     bool filtered_ = false;

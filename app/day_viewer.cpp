@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: Tarvok developers
+#include "app/day_viewer.h"
+
+#include "app/child_windows.h"
+#include "reports/preview_form.h"
+#include "tables/daily_files.h"
+#include "tables/dbf_table.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <utility>
+
+namespace tarvok::app {
+
+DayViewerWindow::DayViewerWindow(const QString& programDir, const DayViewerMessages& messages,
+                                 QWidget* parent)
+    : QWidget(parent), programDir_(programDir), messages_(messages)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+bool DayViewerWindow::openDay(tables::DbfTable& table, const QString& prefix, const QDate& date,
+                              const QString& dayTitle)
+{
+    closeDay();
+    const QString path = QDir(programDir_).filePath(tables::DailyFileName(prefix, date));
+    if (!QFileInfo(path).isFile()) {
+        showMessage(dayTitle + QLatin1Char(' ') +
+                    QLocale::system().toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
+                    messages_.lngAbsent);
+        return false;
+    }
+    table.setPath(path);
+    // Read only: the journal and the dosing recording append to today's file
+    // through their own table objects while it is shown here.
+    if (const tables::MaybeError error = table.open(tables::OpenMode::Read)) {
+        table.close();
+        // Some refusals carry no text of their own; the box never stays blank.
+        showMessage(error->message.isEmpty() ? QStringLiteral("Invalid DBF file.")
+                                             : error->message);
+        return false;
+    }
+    return true;
+}
+
+void DayViewerWindow::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, messages_.lngError, text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void DayViewerWindow::showPreview(reports::PreparedReport report)
+{
+    reports::TPreviewForm preview(this);
+    preview.setWindowTitle(messages_.lngPreview);
+    preview.setReport(std::move(report));
+    preview.exec();
+}
+
+void DayViewerWindow::btnCloseClick()
+{
+    closeChildWindowOf(this);
+}
+
+void DayViewerWindow::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void DayViewerWindow::FormClose()
+{
+    closeDay();
+}
+
+} // namespace tarvok::app
