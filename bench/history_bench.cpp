@@ -10,22 +10,19 @@
 //       (for /usr/bin/time -v and for looking at it), then quits.
 
 #include "app/desk_form.h"
-#include "app/main_form.h"
 #include "archive/archive_recorder.h"
 #include "archive/history_chart.h"
 #include "archive/history_data.h"
 #include "archive/history_form.h"
+#include "bench/window_bench.h"
 #include "platform/clock.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
 #include "widgets/date_edit.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -55,15 +52,9 @@ QTemporaryDir& benchDir()
 // hour, corrected setpoints near them, weights that fill and empty.
 QString fullDay()
 {
-    static const QString path = [] {
-        const QString p =
-            benchDir().filePath(tables::DailyFileName(QStringLiteral("arh_"), BenchDay));
-        tables::DbfTable t;
-        t.setPath(p);
-        if (t.create(archive::ArchiveRecorder::fields()) || t.open())
-            return QString();
-        for (int n = 0; n < DayRecords; ++n) {
-            t.beginRecord();
+    static const QString path = bench::writeDayFile(
+        benchDir().filePath(tables::DailyFileName(QStringLiteral("arh_"), BenchDay)),
+        archive::ArchiveRecorder::fields(), DayRecords, [](tables::DbfTable& t, int n) {
             const QTime time = QTime(0, 0).addMSecs(n * 500);
             (void)t.setText(0, platform::storedTime(time));
             (void)t.setDate(1, BenchDay);
@@ -76,12 +67,8 @@ QString fullDay()
                 (void)t.setInteger(base + 1, kor);
                 (void)t.setInteger(base + 2, ves);
             }
-            if (t.post())
-                return QString();
-        }
-        t.close();
-        return p;
-    }();
+            return true;
+        });
     return path;
 }
 
@@ -98,9 +85,7 @@ struct Window {
     Window()
     {
         form.setAttribute(Qt::WA_DeleteOnClose, false);
-        form.resize(1280, 900);
-        form.show();
-        QCoreApplication::processEvents();
+        bench::showAt(form, 1280, 900);
         form.findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->setDate(BenchDay);
     }
     void choose(int entry)
@@ -285,22 +270,10 @@ int showDay(const QStringList& args)
         else if (args[i] == QLatin1String("--pdf"))
             pdf = args[i + 1];
     }
-    if (!QDir::setCurrent(dir)) {
-        std::fprintf(stderr, "no folder %s\n", qPrintable(dir));
+    if (!bench::enterFolder(dir))
         return 2;
-    }
-    QTemporaryDir config;
-    qputenv("TARVOK_INI", config.filePath(QStringLiteral("tarvok.ini")).toUtf8());
-    app::TDM dm;
-    app::TMainFormAlb main(dm,
-                           [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
-    main.registerWorkstationWindows();
-    main.resize(1280, 900);
-    main.show();
-    main.runCommand(app::Command::History);
-    QCoreApplication::processEvents();
-    auto* form =
-        qobject_cast<archive::THistoryForm*>(main.mdiArea()->subWindowList().value(0)->widget());
+    bench::MainWindow main(1280, 900);
+    auto* form = main.open<archive::THistoryForm>(app::Command::History);
     if (!form)
         return 1;
     form->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->setDate(date);
@@ -316,7 +289,7 @@ int showDay(const QStringList& args)
     const QRect plot = chart->plotRect();
     form->DBChart1MouseMove(QPoint(plot.left() + plot.width() / 3, plot.top() + plot.height() / 3));
     QCoreApplication::processEvents();
-    if (!shot.isEmpty() && !main.grab().save(shot))
+    if (!shot.isEmpty() && !main.window().grab().save(shot))
         return 1;
     if (!pdf.isEmpty()) {
         QPrinter printer(QPrinter::HighResolution);
@@ -325,7 +298,7 @@ int showDay(const QStringList& args)
         if (!form->printChart(printer))
             return 1;
     }
-    main.close();
+    main.window().close();
     return 0;
 }
 
@@ -333,15 +306,5 @@ int showDay(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && args[1] == QLatin1String("--show-day"))
-        return showDay(args.mid(2));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, showDay);
 }

@@ -11,17 +11,13 @@
 
 #include "alarms/journal.h"
 #include "alarms/jurnal_form.h"
-#include "app/main_form.h"
-#include "platform/clock.h"
+#include "bench/window_bench.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -46,29 +42,32 @@ QTemporaryDir& benchDir()
 // then a program exit.
 QString fullDay()
 {
-    static const QString path = [] {
-        const QString p =
-            benchDir().filePath(tables::DailyFileName(QStringLiteral("jur_"), BenchDay));
-        tables::DbfTable t;
-        t.setPath(p);
-        if (t.create(alarms::Journal::fields()) || t.open())
-            return QString();
-        for (int i = 0; i < DayEntries; ++i) {
+    static const QString path = bench::writeDayFile(
+        benchDir().filePath(tables::DailyFileName(QStringLiteral("jur_"), BenchDay)),
+        alarms::Journal::fields(), DayEntries, [](tables::DbfTable& t, int i) {
             const QTime at = QTime(0, 0).addSecs(i * 4);
-            t.beginRecord();
             const int code = i % 500 == 499 ? 2 : i % 5 == 0 ? 1 : 0;
-            if (t.setText(QStringLiteral("TIME"), at.toString(QStringLiteral("HH:mm:ss"))) ||
-                t.setDate(QStringLiteral("DAT"), BenchDay) ||
-                t.setText(QStringLiteral("REC_STR"),
-                          QStringLiteral("Неисправность тензопреобразователя %1").arg(i % 6 + 1)) ||
-                t.setInteger(QStringLiteral("CODZ"), code) || t.post())
-                return QString();
-        }
-        t.close();
-        return p;
-    }();
+            return !t.setText(QStringLiteral("TIME"), at.toString(QStringLiteral("HH:mm:ss"))) &&
+                   !t.setDate(QStringLiteral("DAT"), BenchDay) &&
+                   !t.setText(
+                       QStringLiteral("REC_STR"),
+                       QStringLiteral("Неисправность тензопреобразователя %1").arg(i % 6 + 1)) &&
+                   !t.setInteger(QStringLiteral("CODZ"), code);
+        });
     return path;
 }
+
+// The viewer on its own, shown at a common size.
+struct Viewer {
+    alarms::TJurnalForm form{QString(), benchDir().path(), {}};
+    QTableView* grid = nullptr;
+
+    Viewer()
+    {
+        bench::showAt(form, 1000, 700);
+        grid = form.findChild<QTableView*>(QStringLiteral("DBGrid"));
+    }
+};
 
 // Choosing the day until the grid is painted (goal < 100 ms): the file is
 // opened, its rows mapped and the first screen of rows read and drawn.
@@ -78,16 +77,12 @@ void BM_ChooseDayUntilPainted(benchmark::State& state)
         state.SkipWithError("cannot create the day");
         return;
     }
-    alarms::TJurnalForm form(QString(), benchDir().path(), {});
-    form.resize(1000, 700);
-    form.show();
-    QCoreApplication::processEvents();
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid"));
+    Viewer v;
     for (auto _ : state) {
-        form.DateEdit1AcceptDate(BenchDay);
-        grid->viewport()->repaint();
+        v.form.DateEdit1AcceptDate(BenchDay);
+        v.grid->viewport()->repaint();
     }
-    if (grid->model()->rowCount() != DayEntries)
+    if (v.grid->model()->rowCount() != DayEntries)
         state.SkipWithError("the day was not shown");
     state.SetLabel("goal < 100 ms");
 }
@@ -124,14 +119,10 @@ BENCHMARK(BM_ReferenceTableRead)->Unit(benchmark::kMillisecond);
 // Reference: a repaint of the grid with the day already shown.
 void BM_RepaintShownDay(benchmark::State& state)
 {
-    alarms::TJurnalForm form(QString(), benchDir().path(), {});
-    form.resize(1000, 700);
-    form.show();
-    QCoreApplication::processEvents();
-    form.DateEdit1AcceptDate(BenchDay);
-    auto* grid = form.findChild<QTableView*>(QStringLiteral("DBGrid"));
+    Viewer v;
+    v.form.DateEdit1AcceptDate(BenchDay);
     for (auto _ : state)
-        grid->viewport()->repaint();
+        v.grid->viewport()->repaint();
     state.SetLabel("reference: repaint, rows cached");
 }
 BENCHMARK(BM_RepaintShownDay)->Unit(benchmark::kMillisecond);
@@ -144,22 +135,10 @@ int showDay(const QStringList& args)
         return 2;
     }
     const QDate date = QDate::fromString(args[1], QStringLiteral("yyyy-MM-dd"));
-    if (!QDir::setCurrent(args[0])) {
-        std::fprintf(stderr, "no folder %s\n", qPrintable(args[0]));
+    if (!bench::enterFolder(args[0]))
         return 2;
-    }
-    QTemporaryDir config;
-    qputenv("TARVOK_INI", config.filePath(QStringLiteral("tarvok.ini")).toUtf8());
-    app::TDM dm;
-    app::TMainFormAlb main(dm,
-                           [](const QString& m) { std::fprintf(stderr, "%s\n", qPrintable(m)); });
-    main.registerWorkstationWindows();
-    main.resize(1024, 740);
-    main.show();
-    main.runCommand(app::Command::Jurnal);
-    QCoreApplication::processEvents();
-    auto* form =
-        qobject_cast<alarms::TJurnalForm*>(main.mdiArea()->subWindowList().value(0)->widget());
+    bench::MainWindow main(1024, 740);
+    auto* form = main.open<alarms::TJurnalForm>(app::Command::Jurnal);
     if (!form)
         return 1;
     form->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->setDate(date);
@@ -167,8 +146,8 @@ int showDay(const QStringList& args)
     QCoreApplication::processEvents();
     if (!form->isDayOpen())
         return 1;
-    const bool saved = main.grab().save(args[3]);
-    main.close();
+    const bool saved = main.window().grab().save(args[3]);
+    main.window().close();
     return saved ? 0 : 1;
 }
 
@@ -176,15 +155,5 @@ int showDay(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    platform::settleLocalTimeZone();
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() > 1 && args[1] == QLatin1String("--show-day"))
-        return showDay(args.mid(2));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWindowBenchmarks(argc, argv, showDay);
 }

@@ -9,6 +9,7 @@
 // the length of the report (ratio ~1-2 for 2 and for 500 pages alike).
 //   tarvok_preview_bench [benchmark flags]
 
+#include "bench/processor_time.h"
 #include "reports/journal_report.h"
 #include "reports/preview_widget.h"
 #include "reports/report.h"
@@ -21,10 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
-#include <functional>
-
+namespace bench = tarvok::bench;
 namespace reports = tarvok::reports;
 
 namespace {
@@ -64,29 +62,12 @@ reports::PreparedReport journal(int pages)
         entries);
 }
 
-double cpuMs()
-{
-    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-// Best of a few runs, in processor milliseconds.
-double referenceMs(const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        const double start = cpuMs();
-        work();
-        best = std::min(best, cpuMs() - start);
-    }
-    return best;
-}
-
 // One page of report painted into an image of its size at 100 %.
 double onePageMs(const reports::PreparedReport& report, const QSize& pageSize)
 {
     QImage page(pageSize, QImage::Format_ARGB32_Premultiplied);
     const reports::Page& middle = report.pages.at(report.pages.size() / 2);
-    return referenceMs([&] {
+    return bench::referenceMs([&] {
         page.fill(Qt::white);
         QPainter painter(&page);
         reports::paintPage(painter, middle, report.pageSizeMm, QRectF(QPointF(0, 0), pageSize));
@@ -111,15 +92,11 @@ struct Fixture {
     QSize pageSize;
 };
 
-void finish(benchmark::State& state, double startMs, const Fixture& f)
+void finish(benchmark::State& state, const bench::LoopTimer& timer, const Fixture& f)
 {
-    const double mean =
-        (cpuMs() - startMs) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const double reference = onePageMs(f.report, f.pageSize);
+    const double mean = timer.meanMs(state);
     state.counters["pages"] = static_cast<double>(f.report.pages.size());
-    state.counters["reference_ms"] = reference;
-    state.counters["ratio"] = mean / reference;
+    bench::setReference(state, mean, onePageMs(f.report, f.pageSize));
 }
 
 void BM_PreviewFrame(benchmark::State& state)
@@ -129,22 +106,22 @@ void BM_PreviewFrame(benchmark::State& state)
     // Half-way down the page, so two pages are in view.
     QScrollBar* bar = f.preview.verticalScrollBar();
     bar->setValue(bar->value() + f.pageSize.height() / 2);
-    const double start = cpuMs();
+    const bench::LoopTimer timer;
     for (auto _ : state)
         f.render();
-    finish(state, start, f);
+    finish(state, timer, f);
 }
 
 void BM_PreviewNextPage(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
-    const double start = cpuMs();
+    const bench::LoopTimer timer;
     for (auto _ : state) {
         if (!f.preview.goToPage(f.preview.currentPage() + 1))
             f.preview.goToPage(1);
         f.render();
     }
-    finish(state, start, f);
+    finish(state, timer, f);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 //   tarvok_reports_bench [benchmark flags]
 // TARVOK_BENCH_KEEP=DIR leaves the day's journal file and its PDF in DIR.
 
+#include "bench/processor_time.h"
 #include "platform/clock.h"
 #include "reports/journal_report.h"
 #include "reports/report.h"
@@ -28,12 +29,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
-#include <functional>
-
 using namespace tarvok;
 
 namespace {
+
+using bench::LoopTimer;
+using bench::referenceMs;
+using bench::setReference;
 
 constexpr int Entries = 5000;
 
@@ -110,46 +112,6 @@ const reports::PreparedReport& prepared()
     static const reports::PreparedReport r = day().prepare();
     return r;
 }
-
-// Processor time in milliseconds: on a shared machine wall time measures the
-// neighbours as much as the code.
-double cpuMs()
-{
-    return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-}
-
-// Best of a few runs, in processor milliseconds.
-double referenceMs(const std::function<void()>& work)
-{
-    double best = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        const double start = cpuMs();
-        work();
-        best = std::min(best, cpuMs() - start);
-    }
-    return best;
-}
-
-// Times the benchmark loop itself, so the ratio compares like with like.
-void setReference(benchmark::State& state, double meanMs, double referenceMillis)
-{
-    state.counters["reference_ms"] = referenceMillis;
-    state.counters["ratio"] = meanMs / referenceMillis;
-}
-
-class LoopTimer {
-public:
-    LoopTimer() : m_start(cpuMs()) {}
-    // Call right after the loop.
-    double meanMs(const benchmark::State& state) const
-    {
-        return (cpuMs() - m_start) /
-               static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    }
-
-private:
-    double m_start;
-};
 
 void BM_PrepareJournal(benchmark::State& state)
 {

@@ -154,14 +154,15 @@ BENCHMARK(BM_DailyWriterAppend)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// (b) Open a 100,000-record archive and read every field of every record:
-// TIME as text, DAT as a date, the 18 numbers as integers.
-void BM_ReadArchive(benchmark::State& state)
+// Every iteration opens the 100,000-record sample (written on first use) and
+// hands it to read. The sample's path, or an empty one when it could not be
+// written and the benchmark is skipped.
+template <class Read> QString readSampleEachIteration(benchmark::State& state, Read read)
 {
     const QString path = benchDir().filePath(QStringLiteral("read_100k.dbf"));
     if (!QFile::exists(path) && !makeArchive(path, 100000)) {
         state.SkipWithError("cannot create the sample file");
-        return;
+        return QString();
     }
     for (auto _ : state) {
         DbfTable t;
@@ -170,6 +171,16 @@ void BM_ReadArchive(benchmark::State& state)
             state.SkipWithError("open failed");
             break;
         }
+        read(t);
+    }
+    return path;
+}
+
+// (b) Open a 100,000-record archive and read every field of every record:
+// TIME as text, DAT as a date, the 18 numbers as integers.
+void BM_ReadArchive(benchmark::State& state)
+{
+    const QString path = readSampleEachIteration(state, [](DbfTable& t) {
         std::int64_t sum = 0;
         qsizetype chars = 0;
         for (bool more = t.first(); more; more = t.next()) {
@@ -180,8 +191,9 @@ void BM_ReadArchive(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
         benchmark::DoNotOptimize(chars);
-    }
-    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+    });
+    if (!path.isEmpty())
+        state.SetBytesProcessed(state.iterations() * QFile(path).size());
 }
 BENCHMARK(BM_ReadArchive)
     ->Unit(benchmark::kMillisecond)
@@ -191,24 +203,13 @@ BENCHMARK(BM_ReadArchive)
 // Every field through text(), for comparison.
 void BM_ReadArchiveAllText(benchmark::State& state)
 {
-    const QString path = benchDir().filePath(QStringLiteral("read_100k.dbf"));
-    if (!QFile::exists(path) && !makeArchive(path, 100000)) {
-        state.SkipWithError("cannot create the sample file");
-        return;
-    }
-    for (auto _ : state) {
-        DbfTable t;
-        t.setPath(path);
-        if (t.open(OpenMode::Read)) {
-            state.SkipWithError("open failed");
-            break;
-        }
+    readSampleEachIteration(state, [](DbfTable& t) {
         qsizetype chars = 0;
         for (bool more = t.first(); more; more = t.next())
             for (int f = 0; f < 20; ++f)
                 chars += t.text(f).size();
         benchmark::DoNotOptimize(chars);
-    }
+    });
 }
 BENCHMARK(BM_ReadArchiveAllText)
     ->Unit(benchmark::kMillisecond)
