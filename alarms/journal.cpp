@@ -30,8 +30,10 @@ QList<tables::FieldDef> Journal::fields()
 
 tables::RecordingTexts Journal::defaultTexts()
 {
-    return {QStringLiteral("Ошибка записи журнала событий: %1 (%2)"), QString(),
-            QStringLiteral("Не записано в журнал событий: %1"), {}};
+    return {QStringLiteral("Ошибка записи журнала событий: %1 (%2)"),
+            QString(),
+            QStringLiteral("Не записано в журнал событий: %1"),
+            {}};
 }
 
 void Journal::setTexts(tables::RecordingTexts texts)
@@ -71,7 +73,8 @@ void Journal::writeHeld(QList<QString>& reports)
             failure = m_writer.append(
                 day, {platform::storedTime(it->at.time()), day, it->text, std::int64_t(it->code)});
         } catch (...) {
-            failure = tables::Error{tables::Error::Code::Io, QStringLiteral("unexpected exception")};
+            failure =
+                tables::Error{tables::Error::Code::Io, QStringLiteral("unexpected exception")};
             unexpected = unexpected || !firstFailure;
         }
         if (failure) {

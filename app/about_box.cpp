@@ -3,8 +3,8 @@
 #include "app/about_box.h"
 
 #include "app/language.h"
-#include "app/splash_picture.h"
 #include "app/palette.h"
+#include "app/splash_picture.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,10 +32,7 @@ protected:
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent)
-    , labVersion_(nullptr)
-    , label2_(nullptr)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), labVersion_(nullptr), label2_(nullptr)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("О программе"));

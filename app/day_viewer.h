@@ -36,8 +36,7 @@ public slots:
 
 protected:
     // The days' files are looked up in programDir.
-    DayViewerWindow(const QString& programDir, const DayViewerMessages& messages,
-                    QWidget* parent);
+    DayViewerWindow(const QString& programDir, const DayViewerMessages& messages, QWidget* parent);
 
     // Lets go of the day's file and of whatever shows it.
     virtual void closeDay() = 0;

@@ -11,8 +11,7 @@
 namespace tarvok::app {
 
 TDeskForm::TDeskForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , panel1_(new QLabel(this))
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), panel1_(new QLabel(this))
 {
     setObjectName(QStringLiteral("DeskForm"));
     setFixedSize(417, 53);

@@ -12,7 +12,10 @@
 namespace tarvok::app {
 namespace {
 
-QString mainSection() { return QStringLiteral("Main"); }
+QString mainSection()
+{
+    return QStringLiteral("Main");
+}
 
 struct TextKey {
     const char16_t* name;
@@ -122,8 +125,8 @@ QStringList languageFileNames(const QString& dir, const QString& settingsFile)
     const QDir d(dir);
     const QString settingsPath = QFileInfo(settingsFile).absoluteFilePath();
     QStringList names;
-    const QFileInfoList files = d.entryInfoList({QStringLiteral("*.ini")}, QDir::Files,
-                                                QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        d.entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& f : files) {
         if (!settingsFile.isEmpty() && f.absoluteFilePath() == settingsPath)
             continue;

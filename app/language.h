@@ -74,7 +74,7 @@ const std::vector<CaptionKey>& mainCaptionKeys();
 
 struct MainLanguage {
     QString windowName = QStringLiteral("Водозабор №4"); // key "MainFormAlb"
-    std::vector<std::pair<QString, QString>> captions;     // component name, text
+    std::vector<std::pair<QString, QString>> captions;   // component name, text
     MainTexts texts;
 };
 

@@ -12,12 +12,12 @@
 #include "app/child_windows.h"
 #include "app/closing.h"
 #include "app/colours.h"
-#include "app/palette.h"
 #include "app/desk_form.h"
 #include "app/language.h"
 #include "app/link_port_control.h"
 #include "app/opt_form.h"
 #include "app/options_apply.h"
+#include "app/palette.h"
 #include "app/status_panel.h"
 #include "archive/history_form.h"
 #include "dosing/protocol_form.h"
@@ -65,16 +65,18 @@ void setCaption(QObject* target, const QString& text)
         label->setText(text);
 }
 
-std::size_t slot(Command c) { return static_cast<std::size_t>(c); }
+std::size_t slot(Command c)
+{
+    return static_cast<std::size_t>(c);
+}
 
 } // namespace
 
 TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
-    : QMainWindow(parent)
-    , dm_(dm)
-    , report_(std::move(report))
-    , strip_(new alarms::EventStripModel(this))
-    , attention_(std::make_unique<alarms::AttentionOpener>([&dm] { return dm.image().attentionByte; }))
+    : QMainWindow(parent), dm_(dm), report_(std::move(report)),
+      strip_(new alarms::EventStripModel(this)),
+      attention_(
+          std::make_unique<alarms::AttentionOpener>([&dm] { return dm.image().attentionByte; }))
 {
     setObjectName(QStringLiteral("MainFormAlb"));
     resize(866, 559);
@@ -102,9 +104,10 @@ TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
 
     // Journal trouble is shown on the strip only: journalling it would fail
     // the same way. Queued, as it may be reported on the poll thread.
-    connect(&dm_, &TDM::journalTrouble, this,
-            [this](const QString& message) { putOnStrip(message, alarms::EventRed); },
-            Qt::QueuedConnection);
+    connect(
+        &dm_, &TDM::journalTrouble, this,
+        [this](const QString& message) { putOnStrip(message, alarms::EventRed); },
+        Qt::QueuedConnection);
     // A dose or archive record that could not be written is an alarm the
     // operator must see, and it is journalled when the journal can be.
     connect(&dm_, &TDM::recordingTrouble, this,
@@ -324,9 +327,8 @@ void TMainFormAlb::FormCreate()
     // The poll thread's first step comes one DelayTime later and its
     // follow-up runs on this thread, so the steps below finish before it.
     if (dm_.link.startPolling)
-        dm_.link.startPolling(this, [this](bool open, int exchangeError) {
-            PollStepFollowUp(open, exchangeError);
-        });
+        dm_.link.startPolling(
+            this, [this](bool open, int exchangeError) { PollStepFollowUp(open, exchangeError); });
     statPanel_->setStatus(portMessage, portOpen ? StatusPanel::NormalText : QColor(Qt::red));
     statPanel_->showPicture(Picture::PlugDisconnected);
     AvariaMemo(texts.lngPuskPrg, alarms::EventBlack);
@@ -515,10 +517,10 @@ QString TMainFormAlb::languageFilePath() const
 void TMainFormAlb::VerifyAlarms()
 {
     link::ControllerImage& image = dm_.image();
-    alarms::evaluateAlarms(image.alarmBytes, image.previousAlarmBytes, dm_.runState().alarmFirstPass,
-                           [this](const alarms::AlarmEvent& event) {
-                               AvariaMemo(event.text, event.red ? alarms::EventRed
-                                                                : alarms::EventBlack);
+    alarms::evaluateAlarms(image.alarmBytes, image.previousAlarmBytes,
+                           dm_.runState().alarmFirstPass, [this](const alarms::AlarmEvent& event) {
+                               AvariaMemo(event.text,
+                                          event.red ? alarms::EventRed : alarms::EventBlack);
                            });
 }
 
@@ -571,13 +573,12 @@ void TMainFormAlb::reopenPort()
                 then();
         });
     };
-    reopenPortLater(*portControl_, dm_.settings(), unlessClosed,
-                    [this](const PortControl::Opened& opened) {
-                        statPanel_->setStatus(opened.message,
-                                              opened.ok
-                                                  ? QColor::fromRgb(colours::StatusTextAfterReopen)
-                                                  : QColor(Qt::red));
-                    });
+    reopenPortLater(
+        *portControl_, dm_.settings(), unlessClosed, [this](const PortControl::Opened& opened) {
+            statPanel_->setStatus(opened.message,
+                                  opened.ok ? QColor::fromRgb(colours::StatusTextAfterReopen)
+                                            : QColor(Qt::red));
+        });
 }
 
 void TMainFormAlb::btnAttentionClick()
@@ -601,8 +602,7 @@ tasks::TaskTransfer* TMainFormAlb::taskTransfer()
 
 void TMainFormAlb::registerWorkstationWindows()
 {
-    setChildFactory(Command::Mnemo,
-                    [this] { return new mimic::TMnemoForm(languageFilePath()); });
+    setChildFactory(Command::Mnemo, [this] { return new mimic::TMnemoForm(languageFilePath()); });
     if (taskTransfer())
         setChildFactory(Command::TabZad, [this]() -> QWidget* {
             return new tasks::TTableForm(languageFilePath(), *taskTransfer());
@@ -614,14 +614,14 @@ void TMainFormAlb::registerWorkstationWindows()
     });
     setChildFactory(Command::History, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();
-        return new archive::THistoryForm(
-            languageFilePath(), dm().ProgramDir(), {t.lngAbsent, t.lngError},
-            [](const QString& text) -> std::unique_ptr<QWidget> {
-                auto desk = std::make_unique<TDeskForm>();
-                desk->setCaption(text);
-                desk->showAndPaint();
-                return desk;
-            });
+        return new archive::THistoryForm(languageFilePath(), dm().ProgramDir(),
+                                         {t.lngAbsent, t.lngError},
+                                         [](const QString& text) -> std::unique_ptr<QWidget> {
+                                             auto desk = std::make_unique<TDeskForm>();
+                                             desk->setCaption(text);
+                                             desk->showAndPaint();
+                                             return desk;
+                                         });
     });
     setChildFactory(Command::Protocol, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();
@@ -642,11 +642,11 @@ void TMainFormAlb::btnRaportClick()
         return;
     const MainTexts& t = dm_.texts();
     dosing::RaportTexts texts;
-    texts.shift = {t.lngRapName,   {t.lngSmena1, t.lngSmena2, t.lngSmena3},
-                   t.lngRapKodm,   t.lngRapRegm,
-                   t.lngRapVVes,   t.lngRapKalosh,
+    texts.shift = {t.lngRapName,    {t.lngSmena1, t.lngSmena2, t.lngSmena3},
+                   t.lngRapKodm,    t.lngRapRegm,
+                   t.lngRapVVes,    t.lngRapKalosh,
                    t.lngRegDozAuto, t.lngRegDozHand,
-                   t.lngRegDozAll, t.lngAbsent};
+                   t.lngRegDozAll,  t.lngAbsent};
     texts.lngError = t.lngError;
     texts.lngPreview = t.lngPreview;
     dosing::runRaportCommand(this, languageFilePath(), dm_.ProgramDir(), texts, dm_.timeWindow());

@@ -25,11 +25,11 @@ class QToolButton;
 namespace tarvok::alarms {
 class AttentionOpener;
 class EventStripModel;
-}
+} // namespace tarvok::alarms
 namespace tarvok::tasks {
 class LinkTaskPort;
 class TaskTransfer;
-}
+} // namespace tarvok::tasks
 
 namespace tarvok::app {
 

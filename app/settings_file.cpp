@@ -25,7 +25,10 @@ const std::array<IntegerKey, 4> integerKeys{{
     {u"DelayTime", &Settings::DelayTime, defaults::DelayTime},
 }};
 
-QString section() { return settingsSection(); }
+QString section()
+{
+    return settingsSection();
+}
 
 } // namespace
 
@@ -69,8 +72,8 @@ void readSettings(const QString& file, Settings& settings, const MessageReporter
 {
     const platform::ProfileFile profile(file);
     for (const IntegerKey& key : integerKeys) {
-        const QString text =
-            profile.value(section(), QString::fromUtf16(key.name), QString::number(key.defaultValue));
+        const QString text = profile.value(section(), QString::fromUtf16(key.name),
+                                           QString::number(key.defaultValue));
         const std::optional<int> value = parseDecimal(text);
         if (!value && report)
             report(invalidIntegerMessage(text));
@@ -86,7 +89,8 @@ std::optional<QString> writeSettings(const QString& file, const Settings& settin
         if (!platform::writeProfileString(file, section(), QString::fromUtf16(key.name), text))
             return platform::profileWriteError(file);
     }
-    if (!platform::writeProfileString(file, section(), QStringLiteral("Language"), settings.Language))
+    if (!platform::writeProfileString(file, section(), QStringLiteral("Language"),
+                                      settings.Language))
         return platform::profileWriteError(file);
     return std::nullopt;
 }

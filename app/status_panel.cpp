@@ -8,9 +8,7 @@
 namespace tarvok::app {
 
 StatusPanel::StatusPanel(QWidget* parent)
-    : QFrame(parent)
-    , image_(new QLabel(this))
-    , label_(new QLabel(this))
+    : QFrame(parent), image_(new QLabel(this)), label_(new QLabel(this))
 {
     setObjectName(QStringLiteral("StatPanel"));
     setFixedWidth(238);

@@ -12,9 +12,7 @@
 
 namespace tarvok::app {
 
-TDM::TDM(QObject* parent)
-    : QObject(parent)
-    , settingsFile_(platform::settingsFilePath())
+TDM::TDM(QObject* parent) : QObject(parent), settingsFile_(platform::settingsFilePath())
 {
     setObjectName(QStringLiteral("DM"));
 }
@@ -45,9 +43,9 @@ void TDM::setProgramDir(const QString& dir)
 void TDM::setTexts(const MainTexts& texts)
 {
     texts_ = texts;
-    const tables::FailureCauses causes{texts.lngCauseAccess,   texts.lngCauseNoSpace,
-                                       texts.lngCauseTooLarge, texts.lngCauseNotFound,
-                                       texts.lngCauseDamaged,  texts.lngCauseIo,
+    const tables::FailureCauses causes{texts.lngCauseAccess,    texts.lngCauseNoSpace,
+                                       texts.lngCauseTooLarge,  texts.lngCauseNotFound,
+                                       texts.lngCauseDamaged,   texts.lngCauseIo,
                                        texts.lngCauseUnexpected};
     if (journal_)
         journal_->setTexts({texts.lngJurError, QString(), texts.lngJurNotWritten, causes});

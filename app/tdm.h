@@ -26,7 +26,7 @@ class DoseRecorder;
 namespace tarvok::link {
 class ControllerLink;
 class TComThread;
-}
+} // namespace tarvok::link
 
 namespace tarvok::app {
 

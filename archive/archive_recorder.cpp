@@ -45,12 +45,15 @@ QList<tables::FieldDef> ArchiveRecorder::fields()
 tables::RecordingTexts ArchiveRecorder::defaultTexts()
 {
     return {QStringLiteral("Ошибка записи архива: %1 (%2)"),
-            QStringLiteral("Записано в архив с опозданием: %1"), QStringLiteral("не записано: %1"), {}};
+            QStringLiteral("Записано в архив с опозданием: %1"),
+            QStringLiteral("не записано: %1"),
+            {}};
 }
 
 QString ArchiveRecorder::failureText(const tables::Error& error, const QDate& day) const
 {
-    return tables::writeFailureText(QStringLiteral("archive"), m_texts, error, m_writer.pathFor(day));
+    return tables::writeFailureText(QStringLiteral("archive"), m_texts, error,
+                                    m_writer.pathFor(day));
 }
 
 void ArchiveRecorder::reportUnexpected() noexcept

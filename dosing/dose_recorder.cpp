@@ -54,12 +54,15 @@ QList<tables::FieldDef> DoseRecorder::fields()
 tables::RecordingTexts DoseRecorder::defaultTexts()
 {
     return {QStringLiteral("Ошибка записи протокола дозирования: %1 (%2)"),
-            QStringLiteral("Записано в протокол дозирования с опозданием: %1"), QStringLiteral("не записано: %1"), {}};
+            QStringLiteral("Записано в протокол дозирования с опозданием: %1"),
+            QStringLiteral("не записано: %1"),
+            {}};
 }
 
 QString DoseRecorder::failureText(const tables::Error& error, const QDate& day) const
 {
-    return tables::writeFailureText(QStringLiteral("dose protocol"), m_texts, error, m_writer.pathFor(day));
+    return tables::writeFailureText(QStringLiteral("dose protocol"), m_texts, error,
+                                    m_writer.pathFor(day));
 }
 
 void DoseRecorder::reportUnexpected() noexcept

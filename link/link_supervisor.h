@@ -13,7 +13,8 @@ namespace tarvok::link {
 inline constexpr std::uint32_t ColourLinkGood = colours::StatusText;
 inline constexpr std::uint32_t ColourRed = colours::Red;
 inline constexpr std::uint32_t ColourBlue = colours::Blue;
-inline constexpr std::uint32_t ColourPanel = colours::Face; // status picture ground, stop indicator off
+inline constexpr std::uint32_t ColourPanel =
+    colours::Face; // status picture ground, stop indicator off
 
 // ImageList1 pictures of the link status icon.
 inline constexpr int PictureConnected = 2;

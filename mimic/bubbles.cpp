@@ -7,16 +7,16 @@ namespace tarvok::mimic {
 namespace rules {
 // count, vertical, steps, start x, start y, wraps above, limit, restart,
 // reroll, draw offset, shape widths, shape heights
-const AreaRule MainPipe{40, false, {1, 2, 3}, {0, 969}, {0, 39}, true, 970, 0, {0, 39}, 0,
-                        {5, 6, 7}, {5, 6, 7}};
-const AreaRule Riser{40, true, {-1, -2, -3}, {0, 39}, {0, 439}, false, 1, 440, {0, 39}, 0,
-                     {5, 6, 7}, {5, 6, 7}};
-const AreaRule ShortPipe{20, false, {-1, -2, -3}, {0, 199}, {0, 59}, false, 0, 200, {0, 59}, 0,
-                         {5, 6, 7}, {5, 6, 7}};
-const AreaRule TowerUpper{20, true, {1, 2, 3}, {0, 59}, {0, 139}, true, 135, 0, {0, 59}, 50,
-                          {5, 6, 7}, {5, 6, 7}};
-const AreaRule TowerLower{20, true, {4, 5, 6}, {0, 59}, {140, 359}, true, 360, 140, {0, 59}, 50,
-                          {5, 6, 7}, {3, 4, 5}};
+const AreaRule MainPipe{40,  false, {1, 2, 3}, {0, 969}, {0, 39},   true,
+                        970, 0,     {0, 39},   0,        {5, 6, 7}, {5, 6, 7}};
+const AreaRule Riser{40, true, {-1, -2, -3}, {0, 39}, {0, 439},  false,
+                     1,  440,  {0, 39},      0,       {5, 6, 7}, {5, 6, 7}};
+const AreaRule ShortPipe{20, false, {-1, -2, -3}, {0, 199}, {0, 59},   false,
+                         0,  200,   {0, 59},      0,        {5, 6, 7}, {5, 6, 7}};
+const AreaRule TowerUpper{20,  true, {1, 2, 3}, {0, 59}, {0, 139},  true,
+                          135, 0,    {0, 59},   50,      {5, 6, 7}, {5, 6, 7}};
+const AreaRule TowerLower{20,  true, {4, 5, 6}, {0, 59}, {140, 359}, true,
+                          360, 140,  {0, 59},   50,      {5, 6, 7},  {3, 4, 5}};
 } // namespace rules
 
 BubbleArea::BubbleArea(const AreaRule& rule, Rng& rng) : m_rule(&rule), m_rng(&rng)
@@ -58,11 +58,8 @@ void BubbleArea::move()
 }
 
 BubbleField::BubbleField(std::uint32_t seed)
-    : m_rng(seed),
-      mainPipe(rules::MainPipe, m_rng),
-      riser(rules::Riser, m_rng),
-      shortPipe(rules::ShortPipe, m_rng),
-      towerUpper(rules::TowerUpper, m_rng),
+    : m_rng(seed), mainPipe(rules::MainPipe, m_rng), riser(rules::Riser, m_rng),
+      shortPipe(rules::ShortPipe, m_rng), towerUpper(rules::TowerUpper, m_rng),
       towerLower(rules::TowerLower, m_rng)
 {
 }

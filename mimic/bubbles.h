@@ -22,15 +22,15 @@ struct Range {
 // How one animated area's particles start, move, wrap and look. Every area
 // has three sets, one per speed.
 struct AreaRule {
-    int count = 0;              // particles per set
-    bool vertical = false;      // moves along y (otherwise along x)
-    std::array<int, 3> step{};  // signed move per tick, sets 1..3
-    Range startX, startY;       // uniform start position
-    bool wrapsAbove = false;    // wraps when the coordinate > limit (otherwise < limit)
+    int count = 0;             // particles per set
+    bool vertical = false;     // moves along y (otherwise along x)
+    std::array<int, 3> step{}; // signed move per tick, sets 1..3
+    Range startX, startY;      // uniform start position
+    bool wrapsAbove = false;   // wraps when the coordinate > limit (otherwise < limit)
     int limit = 0;
-    int restart = 0;            // the moving coordinate after a wrap
-    Range reroll;               // the other coordinate after a wrap
-    int drawOffsetX = 0;        // shapes are drawn at (x + drawOffsetX, y)
+    int restart = 0;                       // the moving coordinate after a wrap
+    Range reroll;                          // the other coordinate after a wrap
+    int drawOffsetX = 0;                   // shapes are drawn at (x + drawOffsetX, y)
     std::array<int, 3> shapeW{}, shapeH{}; // ellipse box per set
 };
 

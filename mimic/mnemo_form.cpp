@@ -61,7 +61,7 @@ constexpr std::array<PumpUnit, TMnemoForm::PumpCount> Pumps = {{
 }};
 
 // Link-check lamps: the thirteen pumps and the coordinator; false is red.
-constexpr std::array<bool, 14> LinkGood = {true, true, true,  true, true,  false, true,
+constexpr std::array<bool, 14> LinkGood = {true, true,  true, true, true, false, true,
                                            true, false, true, true, true, true,  false};
 
 QString text(const char16_t* s)
@@ -191,8 +191,8 @@ void TMnemoForm::FormCreate(const QString& languageFilePath)
     m_towerOff = std::make_unique<Offscreen>(170, 365);
     m_tube1Painter = std::make_unique<QPainter>(&Tube1->image());
 
-    const auto seed = std::uint32_t(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto seed =
+        std::uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     m_bubbles = std::make_unique<BubbleField>(seed);
     m_motorFrame = false;
 
@@ -299,8 +299,8 @@ void TMnemoForm::buildLayout()
         readOnlyBox(this, X + 31, 596, 28, 17, text(unit.current), bold, CurrentYellow);
         label(this, text(u"Авария"), X + 8, 614, font());
         if (unit.alarm1)
-            panel(this, X - 6, 628, 69, 31, Red,
-                  text(unit.alarm1) + u'\n' + text(unit.alarm2), font(), Qt::white);
+            panel(this, X - 6, 628, 69, 31, Red, text(unit.alarm1) + u'\n' + text(unit.alarm2),
+                  font(), Qt::white);
         else
             panel(this, X - 6, 628, 69, 31, WindowColour);
     }

@@ -29,7 +29,8 @@ QString joinPath(const QString& dir, const QString& name)
 
 QString comDevicePath(int n)
 {
-    const QString fromEnv = qEnvironmentVariable(("TARVOK_COM" + QByteArray::number(n)).constData());
+    const QString fromEnv =
+        qEnvironmentVariable(("TARVOK_COM" + QByteArray::number(n)).constData());
     if (!fromEnv.isEmpty())
         return fromEnv;
     return QStringLiteral("/dev/ttyS%1").arg(n - 1);

@@ -84,8 +84,7 @@ struct PreparedReport {
 // Draws one page into target (device coordinates), scaled uniformly from
 // millimetres. Text is laid out at a fixed high resolution and scaled, so a
 // line's width is the same on screen, printer and PDF.
-void paintPage(QPainter& painter, const Page& page, const QSizeF& pageSizeMm,
-               const QRectF& target);
+void paintPage(QPainter& painter, const Page& page, const QSizeF& pageSizeMm, const QRectF& target);
 
 // ------------------------------------------------------------ templates ---
 
@@ -104,7 +103,7 @@ struct Field {
 // conditionValues. Blank or unreadable numbers count as 0.
 struct GroupSum {
     QString field;
-    QString conditionField;       // empty: every record
+    QString conditionField; // empty: every record
     QStringList conditionValues;
 };
 // Count, over every record of the report, of those whose field (trimmed)
@@ -139,7 +138,7 @@ enum class BandKind : std::uint8_t {
 
 struct Band {
     BandKind kind = BandKind::MasterData;
-    double height = 0; // mm; grows with its tallest stretched cell
+    double height = 0;  // mm; grows with its tallest stretched cell
     QString groupField; // GroupHeader / GroupFooter
     std::optional<QColor> background;
     QList<Cell> cells;
@@ -166,8 +165,7 @@ public:
 
 // Text is measured with the report fonts, so a QGuiApplication must exist.
 // A band whose height is 0 and that has no cells takes no room.
-PreparedReport prepare(const Template& layout, const Variables& variables,
-                       RecordSource& records);
+PreparedReport prepare(const Template& layout, const Variables& variables, RecordSource& records);
 
 // One A4 portrait page with an empty title band of 5 mm: what the preview
 // starts from when the user is about to load a saved report.

@@ -6,9 +6,7 @@
 
 namespace tarvok::sim {
 
-Plant::Plant(std::uint32_t seed, int dosePolls)
-    : rng_(seed)
-    , dosePolls_(std::max(2, dosePolls))
+Plant::Plant(std::uint32_t seed, int dosePolls) : rng_(seed), dosePolls_(std::max(2, dosePolls))
 {
     for (int k = 0; k < Dosers; ++k) {
         Doser& d = dosers_[k];
@@ -76,8 +74,9 @@ void Plant::advance()
     if (randomIn(0, 99) < 4) {
         const int byte = randomIn(83, 88);
         const int bit = randomIn(0, byte == 83 ? 6 : byte == 88 ? 4 : 7);
-        const bool already = std::any_of(raised_.begin(), raised_.end(),
-                                         [&](const AlarmBit& a) { return a.byte == byte && a.bit == bit; });
+        const bool already = std::any_of(raised_.begin(), raised_.end(), [&](const AlarmBit& a) {
+            return a.byte == byte && a.bit == bit;
+        });
         if (!already)
             raised_.push_back(AlarmBit{byte, bit, poll_ + randomIn(5, 40)});
     }

@@ -19,7 +19,7 @@ public:
     static constexpr int Dosers = 6;
 
     struct Dose {
-        int doser;         // 1-6
+        int doser; // 1-6
         int marker;
         int setpoint;
         int task;

@@ -266,12 +266,10 @@ MaybeError DbfTable::create(const QList<FieldDef>& fields, const CreateOptions& 
     platform::RawFile f;
     if (!f.open(m_path, platform::RawFile::Mode::CreateReplace))
         return Error{Error::Code::Io,
-                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()),
-                     f.failure()};
+                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()), f.failure()};
     if (!f.writeAt(0, bytes.constData(), bytes.size()) || !f.close())
         return Error{Error::Code::Io,
-                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()),
-                     f.failure()};
+                     QStringLiteral("Create \"%1\": %2").arg(m_path, f.errorString()), f.failure()};
 
     if (options.withIndexFile) {
         const QString index = mdxPath(m_path);

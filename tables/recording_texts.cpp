@@ -55,7 +55,8 @@ QString RecordingTexts::recovery(std::uint64_t written, std::uint64_t droppedCou
 void logWriteFailure(const QString& what, const QString& detail) noexcept
 {
     try {
-        const QByteArray line = (QStringLiteral("tarvok: %1 not written: %2\n").arg(what, detail)).toLocal8Bit();
+        const QByteArray line =
+            (QStringLiteral("tarvok: %1 not written: %2\n").arg(what, detail)).toLocal8Bit();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     } catch (...) {
         // Only a log line; the operator has been told already.

@@ -188,8 +188,8 @@ TEST_P(AlarmBit, RaisesRedAndClearsBlackWithItsOwnTexts)
 
 INSTANTIATE_TEST_SUITE_P(AllFortyFive, AlarmBit, testing::ValuesIn(bitCases),
                          [](const testing::TestParamInfo<BitCase>& param_info) {
-                             return "Byte" + std::to_string(83 + param_info.param.alarmByte) + "Bit" +
-                                    std::to_string(param_info.param.bit);
+                             return "Byte" + std::to_string(83 + param_info.param.alarmByte) +
+                                    "Bit" + std::to_string(param_info.param.bit);
                          });
 
 TEST(AlarmEvaluation, EveryBitSetAtFirstReadGivesFortyFiveRaisesInTableOrder)

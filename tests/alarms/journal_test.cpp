@@ -203,8 +203,8 @@ TEST_F(JournalTest, ALastingFailureKeepsABoundedNumberAndReportsTheDroppedOnResu
     // The language file's texts, not the built-in ones.
     tarvok::tables::FailureCauses causes;
     causes.accessDenied = QStringLiteral("access denied");
-    journal.setTexts({QStringLiteral("Journal: %1 (%2)"), QString(),
-                      QStringLiteral("Lost: %1"), causes});
+    journal.setTexts(
+        {QStringLiteral("Journal: %1 (%2)"), QString(), QStringLiteral("Lost: %1"), causes});
     ASSERT_TRUE(QDir(dir.path()).mkdir(QFileInfo(dayPath(jan5)).fileName()));
     for (int i = 0; i < Journal::MaxHeldEntries + 5; ++i)
         journal.Jurnal(QStringLiteral("e%1").arg(i), 1);

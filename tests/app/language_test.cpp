@@ -50,8 +50,8 @@ TEST_F(LanguageFile, OneKeyInCapitalsWithBlanksChangesOnlyThatText)
     const MainLanguage lang = loadMainLanguage(write("English.ini", "[Main]\n  MNUEXIT = Exit\n"));
     const MainLanguage builtIn;
     for (const CaptionKey& key : mainCaptionKeys()) {
-        const QString expected = key.name == QStringLiteral("mnuExit") ? QStringLiteral("Exit")
-                                                                        : key.defaultText;
+        const QString expected =
+            key.name == QStringLiteral("mnuExit") ? QStringLiteral("Exit") : key.defaultText;
         EXPECT_EQ(captions(lang).at(key.name), expected) << key.name.toStdString();
     }
     EXPECT_EQ(mainWindowCaption(lang.windowName), QStringLiteral("Водозабор №4 v1.1 (demo)"));
@@ -72,7 +72,8 @@ TEST_F(LanguageFile, EmptyValueGivesEmptyTextAndOtherSectionsAreIgnored)
 TEST_F(LanguageFile, Cp1251FileIsDecoded)
 {
     // "Выход" in code page 1251, as files of existing installations hold it.
-    const MainLanguage lang = loadMainLanguage(write("ru.ini", "[Main]\nmnuOut=\xC2\xFB\xF5\xEE\xE4\n"));
+    const MainLanguage lang =
+        loadMainLanguage(write("ru.ini", "[Main]\nmnuOut=\xC2\xFB\xF5\xEE\xE4\n"));
     EXPECT_EQ(captions(lang).at(QStringLiteral("mnuOut")), QStringLiteral("Выход"));
 }
 
@@ -87,7 +88,9 @@ TEST_F(LanguageFile, MenuListsIniFilesSortedWithoutTheSettingsFile)
     EXPECT_EQ(languageFileNames(dir.path(), settings),
               (QStringList{QStringLiteral("Deutsch.INI"), QStringLiteral("English.ini"),
                            QStringLiteral("russian.ini")}));
-    EXPECT_EQ(languageFileNames(dir.path(), dir.filePath(QStringLiteral("elsewhere/tarvok.ini"))).size(), 4);
+    EXPECT_EQ(
+        languageFileNames(dir.path(), dir.filePath(QStringLiteral("elsewhere/tarvok.ini"))).size(),
+        4);
 }
 
 TEST_F(LanguageFile, EmptyDirectoryListsNothing)

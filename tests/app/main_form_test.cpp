@@ -36,9 +36,7 @@ namespace {
 // A child window that records its close, standing in for the viewers.
 class ProbeChild : public QWidget {
 public:
-    explicit ProbeChild(QStringList* log, QString name)
-        : log_(log)
-        , name_(std::move(name))
+    explicit ProbeChild(QStringList* log, QString name) : log_(log), name_(std::move(name))
     {
         setObjectName(name_);
     }
@@ -103,8 +101,7 @@ private slots:
 private:
     void writeFile(const QString& path, const QByteArray& bytes);
     void create();
-    template <typename T>
-    T* find(const char* name)
+    template <typename T> T* find(const char* name)
     {
         return form->findChild<T*>(QString::fromUtf8(name));
     }
@@ -116,7 +113,7 @@ private:
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMainFormAlb> form;
     QStringList messages;
-    QStringList log;               // seam calls and child closes, in order
+    QStringList log; // seam calls and child closes, in order
     std::vector<std::pair<QString, int>> journal;
 };
 
@@ -181,7 +178,8 @@ void MainFormTest::startsWithBuiltInTextsAndStartEvent()
     QCOMPARE(dm->ProgramDir(), QDir::currentPath());
 
     // F1..F6 on the command items.
-    const char* items[] = {"mnuTabZad", "mnuMnemo", "mnuHistory", "mnuJurnal", "mnuProtocol", "mnuRaport"};
+    const char* items[] = {"mnuTabZad", "mnuMnemo",    "mnuHistory",
+                           "mnuJurnal", "mnuProtocol", "mnuRaport"};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(find<QAction>(items[i])->shortcut(), QKeySequence(Qt::Key_F1 + i));
 
@@ -201,7 +199,8 @@ void MainFormTest::startsWithBuiltInTextsAndStartEvent()
     QVERIFY(form->eventStrip().lineText(0).endsWith(QStringLiteral("  Запуск программы")));
     QVERIFY(!form->eventStrip().lineRed(0));
     QCOMPARE(form->eventList()->currentIndex().row(), 0);
-    QCOMPARE(journal, (std::vector<std::pair<QString, int>>{{QStringLiteral("Запуск программы"), 0}}));
+    QCOMPARE(journal,
+             (std::vector<std::pair<QString, int>>{{QStringLiteral("Запуск программы"), 0}}));
 
     find<QAction>("mnuSprav")->trigger(); // no help: nothing opens
     QVERIFY(form->mdiArea()->subWindowList().isEmpty());
@@ -210,10 +209,10 @@ void MainFormTest::startsWithBuiltInTextsAndStartEvent()
 
 void MainFormTest::languageMenuAndTexts_data()
 {
-    QTest::addColumn<QStringList>("files");        // name=content, written to ProgramDir
-    QTest::addColumn<QString>("language");         // Settings.Language
-    QTest::addColumn<QStringList>("items");        // menu captions in order
-    QTest::addColumn<QStringList>("checked");      // checked item names
+    QTest::addColumn<QStringList>("files");   // name=content, written to ProgramDir
+    QTest::addColumn<QString>("language");    // Settings.Language
+    QTest::addColumn<QStringList>("items");   // menu captions in order
+    QTest::addColumn<QStringList>("checked"); // checked item names
     QTest::addColumn<QString>("exitCaption");
     QTest::addColumn<QString>("aboutCaption");
 
@@ -228,9 +227,11 @@ void MainFormTest::languageMenuAndTexts_data()
         << QStringList{QStringLiteral("a.ini")} << QStringList{QStringLiteral("mnuLang1")}
         << defExit << QString();
     QTest::newRow("language file missing")
-        << QStringList{QStringLiteral("b.ini=[Main]\nmnuExit=B\n"), QStringLiteral("a.ini=[Main]\nmnuExit=A\n")}
-        << QStringLiteral("gone.ini") << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")}
-        << QStringList{} << defExit << defAbout;
+        << QStringList{QStringLiteral("b.ini=[Main]\nmnuExit=B\n"),
+                       QStringLiteral("a.ini=[Main]\nmnuExit=A\n")}
+        << QStringLiteral("gone.ini")
+        << QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")} << QStringList{} << defExit
+        << defAbout;
     QTest::newRow("check mark needs exact case")
         << QStringList{QStringLiteral("English.ini=[Main]\nmnuExit=Exit\n")}
         << QStringLiteral("english.ini") << QStringList{QStringLiteral("English.ini")}
@@ -273,12 +274,14 @@ void MainFormTest::languageMenuAndTexts()
 
 void MainFormTest::switchingLanguageClosesChildrenAndEmptiesStrip()
 {
-    writeFile(workDir->filePath(QStringLiteral("English.ini")),
-              "[Main]\nMainFormAlb=Intake 4\nmnuExit=Exit\nlngSvernut=Collapse\nlngRazvernut=Expand\n");
+    writeFile(
+        workDir->filePath(QStringLiteral("English.ini")),
+        "[Main]\nMainFormAlb=Intake 4\nmnuExit=Exit\nlngSvernut=Collapse\nlngRazvernut=Expand\n");
     writeFile(workDir->filePath(QStringLiteral("Russian.ini")), "[Main]\n");
     writeFile(configDir->filePath(QStringLiteral("tarvok.ini")), "[Data]\nLanguage=Russian.ini\n");
     create();
-    form->setChildFactory(Command::Jurnal, [this] { return new ProbeChild(&log, QStringLiteral("viewer")); });
+    form->setChildFactory(Command::Jurnal,
+                          [this] { return new ProbeChild(&log, QStringLiteral("viewer")); });
     form->runCommand(Command::Jurnal);
     form->btnUpDownClick(); // expanded: the caption after the switch is the "collapse" text
     form->AvariaMemo(QStringLiteral("Останов"), alarms::EventRed);
@@ -303,7 +306,8 @@ void MainFormTest::choosingCheckedLanguageDoesNothing()
     writeFile(workDir->filePath(QStringLiteral("English.ini")), "[Main]\nmnuExit=Exit\n");
     writeFile(configDir->filePath(QStringLiteral("tarvok.ini")), "[Data]\nLanguage=English.ini\n");
     create();
-    form->setChildFactory(Command::Jurnal, [this] { return new ProbeChild(&log, QStringLiteral("viewer")); });
+    form->setChildFactory(Command::Jurnal,
+                          [this] { return new ProbeChild(&log, QStringLiteral("viewer")); });
     form->runCommand(Command::Jurnal);
     find<QAction>("mnuExit")->setText(QStringLiteral("changed since load"));
 
@@ -321,7 +325,8 @@ void MainFormTest::stripKeepsThirtyNewestAndJournalsEach()
     create();
     journal.clear();
     for (int i = 1; i <= 30; ++i)
-        form->AvariaMemo(QStringLiteral("event %1").arg(i), i % 2 ? alarms::EventRed : alarms::EventBlue);
+        form->AvariaMemo(QStringLiteral("event %1").arg(i),
+                         i % 2 ? alarms::EventRed : alarms::EventBlue);
     QCOMPARE(form->eventStrip().rowCount(), 30);
     // The start event was the oldest and is gone.
     QVERIFY(form->eventStrip().lineText(29).endsWith(QStringLiteral("  event 1")));
@@ -343,8 +348,8 @@ void MainFormTest::recordingFailureIsToldInTheChosenLanguage()
     create();
     journal.clear();
     // A folder where today's archive file should be: refused even for root.
-    const QString name =
-        QStringLiteral("arh_%1.dbf").arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")));
+    const QString name = QStringLiteral("arh_%1.dbf")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")));
     QVERIFY(QDir(dm->ProgramDir()).mkdir(name));
     dm->Arhive();
     const QString told = QStringLiteral("Archive not written: access denied (%1)").arg(name);
@@ -394,8 +399,8 @@ void MainFormTest::upDownTwiceReturnsToCollapsed()
 void MainFormTest::commandsStayDisabledUntilAFactoryExists()
 {
     create();
-    const char* names[] = {"btnTabZad", "mnuTabZad", "btnMnemo", "mnuMnemo", "btnHistory",
-                           "btnJurnal", "btnProtocol", "btnRaport"};
+    const char* names[] = {"btnTabZad",  "mnuTabZad", "btnMnemo",    "mnuMnemo",
+                           "btnHistory", "btnJurnal", "btnProtocol", "btnRaport"};
     for (const char* name : names) {
         QObject* o = form->findChild<QObject*>(QString::fromUtf8(name));
         QVERIFY2(o, name);
@@ -404,7 +409,8 @@ void MainFormTest::commandsStayDisabledUntilAFactoryExists()
     form->runCommand(Command::History);
     QVERIFY(form->mdiArea()->subWindowList().isEmpty());
 
-    form->setChildFactory(Command::History, [this] { return new ProbeChild(&log, QStringLiteral("h")); });
+    form->setChildFactory(Command::History,
+                          [this] { return new ProbeChild(&log, QStringLiteral("h")); });
     QVERIFY(find<QToolButton>("btnHistory")->isEnabled());
     QVERIFY(find<QAction>("mnuHistory")->isEnabled());
     QVERIFY(!find<QToolButton>("btnJurnal")->isEnabled());
@@ -422,7 +428,8 @@ void MainFormTest::neverTwoChildren()
     int made = 0;
     auto factory = [this, &made](const char* kind) {
         return [this, &made, kind] {
-            return new ProbeChild(&log, QStringLiteral("%1%2").arg(QString::fromUtf8(kind)).arg(++made));
+            return new ProbeChild(&log,
+                                  QStringLiteral("%1%2").arg(QString::fromUtf8(kind)).arg(++made));
         };
     };
     form->setChildFactory(Command::TabZad, factory("table"));
@@ -445,7 +452,8 @@ void MainFormTest::neverTwoChildren()
     QCOMPARE(form->mdiArea()->subWindowList().size(), 1);
     QVERIFY(before.isNull());
     QVERIFY(first.isNull());
-    QCOMPARE(form->mdiArea()->subWindowList().first()->widget()->objectName(), QStringLiteral("protocol4"));
+    QCOMPARE(form->mdiArea()->subWindowList().first()->widget()->objectName(),
+             QStringLiteral("protocol4"));
 }
 
 void MainFormTest::closingRunsItsStepsInOrder()
@@ -478,7 +486,9 @@ void MainFormTest::closingRunsItsStepsInOrder()
     QCOMPARE(form->eventStrip().rowCount(), 1); // the exit entry is not on the strip
     QFile f(ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("[Data]\nComPort=1\nMaxArhDay=45\nComSpeed=115200\nDelayTime=0\nLanguage=\n"));
+    QCOMPARE(
+        f.readAll(),
+        QByteArray("[Data]\nComPort=1\nMaxArhDay=45\nComSpeed=115200\nDelayTime=0\nLanguage=\n"));
 
     // A second close (the signal after mnuExit, say) runs nothing again.
     log.clear();
@@ -551,7 +561,8 @@ void MainFormTest::aboutBoxShowsTheSameTextsEachTime()
         QCOMPARE(box.windowTitle(), QStringLiteral("О программе"));
         QCOMPARE(box.findChild<QLabel*>(QStringLiteral("labVersion"))->text(),
                  QStringLiteral("Version 1.1 (demo)"));
-        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("21.08.2012"));
+        QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+                 QStringLiteral("21.08.2012"));
         const QPixmap picture = box.findChild<QLabel*>(QStringLiteral("Image2"))->pixmap();
         QCOMPARE(picture.size(), QSize(105, 99));
         QCOMPARE(box.size(), QSize(490, 231));

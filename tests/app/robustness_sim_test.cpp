@@ -434,8 +434,8 @@ TEST_F(RobustnessSimTest, WriteOutagesLoseNothing)
     for (const QString& cause : causes) {
         const QRegularExpression stored(QStringLiteral("^Ошибка записи архива: ") + cause +
                                         QStringLiteral(" \\(arh_\\d{4}_\\d\\d_\\d\\d\\.dbf\\)$"));
-        EXPECT_EQ(failures.filter(stored).size(), 1)
-            << qPrintable(cause) << " in:\n" << qPrintable(failures.join(u'\n'));
+        EXPECT_EQ(failures.filter(stored).size(), 1) << qPrintable(cause) << " in:\n"
+                                                     << qPrintable(failures.join(u'\n'));
     }
     // The maintainer's side: the engine's words with the whole path.
     QFile errors(programErrors);

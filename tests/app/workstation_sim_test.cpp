@@ -7,10 +7,10 @@
 #include "tests/support/dbfread.h"
 
 #include <QDir>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,7 +25,10 @@ using namespace tarvok;
 
 namespace {
 
-QString buildDir() { return qEnvironmentVariable("TARVOK_BUILD_DIR"); }
+QString buildDir()
+{
+    return qEnvironmentVariable("TARVOK_BUILD_DIR");
+}
 
 struct Entry {
     QString text;
@@ -205,8 +208,8 @@ TEST_F(WorkstationSimTest, JournalTellsTheRunInOrder)
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(restored, 1);
 
-    const auto exitEntry = std::find_if(journal.begin(), journal.end(),
-                                        [](const Entry& e) { return e.code == 2; });
+    const auto exitEntry =
+        std::find_if(journal.begin(), journal.end(), [](const Entry& e) { return e.code == 2; });
     ASSERT_NE(exitEntry, journal.end());
     EXPECT_EQ(exitEntry->text, QStringLiteral("Выход из программы"));
     // Only the events of the last poll step may follow the exit entry.
@@ -250,9 +253,9 @@ TEST_F(WorkstationSimTest, ProtocolAndArchiveHoldWhatTheControllerSent)
     ASSERT_FALSE(protocol.open(tables::OpenMode::Read).has_value());
     EXPECT_EQ(protocol.recordCount(), afterFirst);
     for (bool ok = protocol.first(); ok; ok = protocol.next()) {
-        const auto key = std::make_tuple(protocol.text(u"DOZATOR"), *protocol.integer(u"ZAD"),
-                                         *protocol.integer(u"SKOR_ZAD"),
-                                         protocol.text(u"COD_MAT").toInt(), *protocol.integer(u"VES"));
+        const auto key = std::make_tuple(
+            protocol.text(u"DOZATOR"), *protocol.integer(u"ZAD"), *protocol.integer(u"SKOR_ZAD"),
+            protocol.text(u"COD_MAT").toInt(), *protocol.integer(u"VES"));
         EXPECT_TRUE(logged.count(key)) << protocol.text(u"DOZATOR").toStdString();
     }
 }

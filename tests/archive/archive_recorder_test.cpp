@@ -275,6 +275,8 @@ TEST_F(ArchiveRecorderTest, CatchingUpAfterALongOutageIsSpreadOverSeveralCalls)
 
 INSTANTIATE_TEST_SUITE_P(Breakages, ArchiveWriteFailure,
                          ::testing::Values(Breakage::DirectoryInPlace, Breakage::DamagedHeader),
-                         [](const auto& param_info) { return std::string(breakageName(param_info.param)); });
+                         [](const auto& param_info) {
+                             return std::string(breakageName(param_info.param));
+                         });
 
 } // namespace

@@ -362,7 +362,9 @@ TEST_P(DoseWriteFailure, NoFinishedDoseIsLostAndEachFailureIsReportedOnceWithIts
 
 INSTANTIATE_TEST_SUITE_P(Breakages, DoseWriteFailure,
                          ::testing::Values(Breakage::DirectoryInPlace, Breakage::DamagedHeader),
-                         [](const auto& param_info) { return std::string(breakageName(param_info.param)); });
+                         [](const auto& param_info) {
+                             return std::string(breakageName(param_info.param));
+                         });
 
 TEST_F(DoseRecorderTest, AReportThatThrowsDoesNotReachThePoll)
 {

@@ -23,8 +23,8 @@
 
 #include <deque>
 #include <mutex>
-#include <ostream>
 #include <optional>
+#include <ostream>
 
 namespace tarvok::testing {
 

@@ -34,7 +34,8 @@ Bytes readBody(std::uint8_t first = 0x00, std::uint8_t second = 0x01, std::size_
 TEST(FrameCodec, ReadRequestIsTheFixedTwelveBytes)
 {
     const Bytes frame = buildFrame(buildPayload(1, 0, FuncRead, 0, 0, 150));
-    EXPECT_EQ(frame, (Bytes{0x10, 0x02, 0x01, 0x00, 0x01, 0x00, 0x00, 0x96, 0x10, 0x03, 0x80, 0x58}));
+    EXPECT_EQ(frame,
+              (Bytes{0x10, 0x02, 0x01, 0x00, 0x01, 0x00, 0x00, 0x96, 0x10, 0x03, 0x80, 0x58}));
 }
 
 TEST(FrameCodec, CrcCheckValue)
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     FrameCodec, ReplyKinds,
     ::testing::Values(
         ReplyCase{"good_read", frameOf(readBody()), 0, true},
-        ReplyCase{"largest_legal_frame_all_data_doubled", frameOf(readBody(0, 1, 150, 0x10)), 0, true},
+        ReplyCase{"largest_legal_frame_all_data_doubled", frameOf(readBody(0, 1, 150, 0x10)), 0,
+                  true},
         ReplyCase{"addresses_not_swapped", frameOf(readBody(1, 0)), 6, false},
         ReplyCase{"read_152_bytes", frameOf(readBody(0, 1, 149)), 6, false},
         ReplyCase{"read_154_bytes", frameOf(readBody(0, 1, 151)), 6, false},

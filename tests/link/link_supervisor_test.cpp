@@ -84,27 +84,30 @@ INSTANTIATE_TEST_SUITE_P(
                         {"G+", "-", "-", "-", "B3!", "B2", "G+"},
                         0,
                         1},
-        SupervisionCase{"blink_phase_carries_over_a_good_step",
-                        {NoReply, NoReply, NoReply, NoReply, Good, NoReply, NoReply, NoReply, NoReply},
-                        {"-", "-", "-", "B3!", "G+", "-", "-", "-", "B2!"},
-                        4,
-                        2},
-        SupervisionCase{"port_not_open_at_start",
-                        {ClosedAfterGood, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood},
-                        {"-", "-", "-", "-", "-"},
-                        0,
-                        0},
+        SupervisionCase{
+            "blink_phase_carries_over_a_good_step",
+            {NoReply, NoReply, NoReply, NoReply, Good, NoReply, NoReply, NoReply, NoReply},
+            {"-", "-", "-", "B3!", "G+", "-", "-", "-", "B2!"},
+            4,
+            2},
+        SupervisionCase{
+            "port_not_open_at_start",
+            {ClosedAfterGood, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood},
+            {"-", "-", "-", "-", "-"},
+            0,
+            0},
         SupervisionCase{"port_closed_after_good_exchange_is_a_lost_link",
                         {Good, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood, ClosedAfterGood,
                          ClosedAfterGood, Good},
                         {"G+", "-", "-", "-", "B3!", "B2", "G+"},
                         0,
                         1},
-        SupervisionCase{"port_closed_after_failures_keeps_counting",
-                        {NoReply, NoReply, ClosedAfterFailure, ClosedAfterFailure, ClosedAfterFailure},
-                        {"-", "-", "-", "B3!", "B2"},
-                        4,
-                        2},
+        SupervisionCase{
+            "port_closed_after_failures_keeps_counting",
+            {NoReply, NoReply, ClosedAfterFailure, ClosedAfterFailure, ClosedAfterFailure},
+            {"-", "-", "-", "B3!", "B2"},
+            4,
+            2},
         SupervisionCase{"write_result_code_in_a_poll_counts_as_failure",
                         {Step{true, 3}, Step{true, 1}, Step{true, 255}, Step{true, 2}},
                         {"-", "-", "-", "B3!"},
@@ -127,7 +130,8 @@ TEST(LinkSupervisor, ResetStartsOver)
 TEST(LinkSupervisor, StopIndicatorFollowsTheStopBit)
 {
     ControllerImage image;
-    for (auto [byte, colour] : {std::pair{0x80, 0xFF0000u}, {0x7F, 0xDFDFDEu}, {0xFF, 0xFF0000u}, {0x00, 0xDFDFDEu}}) {
+    for (auto [byte, colour] :
+         {std::pair{0x80, 0xFF0000u}, {0x7F, 0xDFDFDEu}, {0xFF, 0xFF0000u}, {0x00, 0xDFDFDEu}}) {
         image.main[83] = static_cast<std::uint8_t>(byte);
         EXPECT_EQ(stopPanelColour(image), colour) << byte;
     }

@@ -15,11 +15,16 @@ enum class Which { Main, Riser, Short, TowerUpper, TowerLower };
 BubbleArea& area(BubbleField& f, Which w)
 {
     switch (w) {
-    case Which::Main: return f.mainPipe;
-    case Which::Riser: return f.riser;
-    case Which::Short: return f.shortPipe;
-    case Which::TowerUpper: return f.towerUpper;
-    case Which::TowerLower: break;
+    case Which::Main:
+        return f.mainPipe;
+    case Which::Riser:
+        return f.riser;
+    case Which::Short:
+        return f.shortPipe;
+    case Which::TowerUpper:
+        return f.towerUpper;
+    case Which::TowerLower:
+        break;
     }
     return f.towerLower;
 }
@@ -29,8 +34,8 @@ struct WrapCase {
     Which which;
     int set;
     Particle start;
-    int along;        // expected moving coordinate after one tick
-    bool rerolled;    // the other coordinate is drawn anew in `reroll`
+    int along;     // expected moving coordinate after one tick
+    bool rerolled; // the other coordinate is drawn anew in `reroll`
 };
 
 class WrapRules : public testing::TestWithParam<WrapCase> {};
@@ -56,23 +61,25 @@ TEST_P(WrapRules, OneTickAtTheBoundary)
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, WrapRules,
-    testing::Values(
-        WrapCase{"MainStaysAt970", Which::Main, 0, {969, 12}, 970, false},
-        WrapCase{"MainWrapsAt971", Which::Main, 0, {970, 12}, 0, true},
-        WrapCase{"MainFastStaysAt970", Which::Main, 2, {967, 12}, 970, false},
-        WrapCase{"MainFastWrapsPast970", Which::Main, 2, {968, 12}, 0, true},
-        WrapCase{"RiserStaysAt1", Which::Riser, 0, {20, 2}, 1, false},
-        WrapCase{"RiserWrapsAt0", Which::Riser, 0, {20, 1}, 440, true},
-        WrapCase{"RiserFastWrapsBelow0", Which::Riser, 2, {20, 2}, 440, true},
-        WrapCase{"ShortStaysAt0", Which::Short, 0, {1, 30}, 0, false},
-        WrapCase{"ShortWrapsBelow0", Which::Short, 0, {0, 30}, 200, true},
-        WrapCase{"ShortFastStaysAt0", Which::Short, 2, {3, 30}, 0, false},
-        WrapCase{"TowerUpperStaysAt135", Which::TowerUpper, 0, {30, 134}, 135, false},
-        WrapCase{"TowerUpperWrapsAt136", Which::TowerUpper, 0, {30, 135}, 0, true},
-        WrapCase{"TowerLowerStaysAt360", Which::TowerLower, 0, {30, 356}, 360, false},
-        WrapCase{"TowerLowerWrapsAt361", Which::TowerLower, 0, {30, 357}, 140, true},
-        WrapCase{"TowerLowerFastWrapsTo140", Which::TowerLower, 2, {30, 355}, 140, true}),
-    [](const testing::TestParamInfo<WrapCase>& param_info) { return std::string(param_info.param.name); });
+    testing::Values(WrapCase{"MainStaysAt970", Which::Main, 0, {969, 12}, 970, false},
+                    WrapCase{"MainWrapsAt971", Which::Main, 0, {970, 12}, 0, true},
+                    WrapCase{"MainFastStaysAt970", Which::Main, 2, {967, 12}, 970, false},
+                    WrapCase{"MainFastWrapsPast970", Which::Main, 2, {968, 12}, 0, true},
+                    WrapCase{"RiserStaysAt1", Which::Riser, 0, {20, 2}, 1, false},
+                    WrapCase{"RiserWrapsAt0", Which::Riser, 0, {20, 1}, 440, true},
+                    WrapCase{"RiserFastWrapsBelow0", Which::Riser, 2, {20, 2}, 440, true},
+                    WrapCase{"ShortStaysAt0", Which::Short, 0, {1, 30}, 0, false},
+                    WrapCase{"ShortWrapsBelow0", Which::Short, 0, {0, 30}, 200, true},
+                    WrapCase{"ShortFastStaysAt0", Which::Short, 2, {3, 30}, 0, false},
+                    WrapCase{"TowerUpperStaysAt135", Which::TowerUpper, 0, {30, 134}, 135, false},
+                    WrapCase{"TowerUpperWrapsAt136", Which::TowerUpper, 0, {30, 135}, 0, true},
+                    WrapCase{"TowerLowerStaysAt360", Which::TowerLower, 0, {30, 356}, 360, false},
+                    WrapCase{"TowerLowerWrapsAt361", Which::TowerLower, 0, {30, 357}, 140, true},
+                    WrapCase{
+                        "TowerLowerFastWrapsTo140", Which::TowerLower, 2, {30, 355}, 140, true}),
+    [](const testing::TestParamInfo<WrapCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 struct Bounds {
     int xlo, xhi, ylo, yhi;
@@ -126,21 +133,24 @@ TEST_P(Ranges, StartSpreadAndLaneWhileRunning)
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, Ranges,
-    testing::Values(RangeCase{"Main", Which::Main, 40, {0, 969, 0, 39}, {0, 970, 0, 39}},
-                    RangeCase{"Riser", Which::Riser, 40, {0, 39, 0, 439}, {0, 39, 1, 440}},
-                    RangeCase{"Short", Which::Short, 20, {0, 199, 0, 59}, {0, 200, 0, 59}},
-                    RangeCase{"TowerUpper", Which::TowerUpper, 20, {0, 59, 0, 139}, {0, 59, 0, 135}},
-                    RangeCase{"TowerLower", Which::TowerLower, 20, {0, 59, 140, 359},
-                              {0, 59, 140, 360}}),
-    [](const testing::TestParamInfo<RangeCase>& param_info) { return std::string(param_info.param.name); });
+    testing::Values(
+        RangeCase{"Main", Which::Main, 40, {0, 969, 0, 39}, {0, 970, 0, 39}},
+        RangeCase{"Riser", Which::Riser, 40, {0, 39, 0, 439}, {0, 39, 1, 440}},
+        RangeCase{"Short", Which::Short, 20, {0, 199, 0, 59}, {0, 200, 0, 59}},
+        RangeCase{"TowerUpper", Which::TowerUpper, 20, {0, 59, 0, 139}, {0, 59, 0, 135}},
+        RangeCase{"TowerLower", Which::TowerLower, 20, {0, 59, 140, 359}, {0, 59, 140, 360}}),
+    [](const testing::TestParamInfo<RangeCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST(BubbleField, SeedsGiveDifferentStarts)
 {
     BubbleField a(1), b(2);
     const auto& pa = a.mainPipe.set(0);
     const auto& pb = b.mainPipe.set(0);
-    EXPECT_FALSE(std::equal(pa.begin(), pa.end(), pb.begin(),
-                            [](const Particle& l, const Particle& r) { return l.x == r.x && l.y == r.y; }));
+    EXPECT_FALSE(
+        std::equal(pa.begin(), pa.end(), pb.begin(),
+                   [](const Particle& l, const Particle& r) { return l.x == r.x && l.y == r.y; }));
 }
 
 } // namespace

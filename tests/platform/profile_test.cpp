@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"cp1251_text", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\n", "Main", "k", "Выход"},
         ReadCase{"cp1251_letter_as_last_byte", "[Main]\nk=\xC2", "Main", "k", "В"},
         ReadCase{"no_final_newline", "[Main]\nk=last", "Main", "k", "last"}),
-    [](const ::testing::TestParamInfo<ReadCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 TEST_F(ProfileFile, ReadOfMissingFileOrDirectoryGivesDefaultAndCreatesNothing)
 {
@@ -183,7 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Да", "[Main]\nk=\xC2\xFB\xF5\xEE\xE4\nz=\xC4\xE0\n"},
         WriteCase{"cp1251_file_ending_in_a_letter", "[Main]\nk=\xC2", "Main", "z", "Да",
                   "[Main]\nk=\xC2\nz=\xC4\xE0\n"}),
-    [](const ::testing::TestParamInfo<WriteCase>& param_info) { return std::string(param_info.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 // Root bypasses permission bits, so the refusals used here are ones that no
 // user can get past: the path is a directory, or lies under a regular file.

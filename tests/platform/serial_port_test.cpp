@@ -7,9 +7,9 @@
 
 #include <QThread>
 
+using tarvok::platform::isSupportedSpeed;
 using tarvok::platform::PosixSerialPort;
 using tarvok::platform::PtyPeer;
-using tarvok::platform::isSupportedSpeed;
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST_P(SerialSpeed, SupportedSpeedIsSetAndAnyOtherLeavesTheDriversSpeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(PosixSerialPort, SerialSpeed,
-                         ::testing::Values(110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000,
-                                           57600, 115200, 128000, 256000,
+                         ::testing::Values(110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200,
+                                           38400, 56000, 57600, 115200, 128000, 256000,
                                            // not on the list
                                            250000, 230400, 0, -1, 1));
 

@@ -54,7 +54,8 @@ protected:
         ASSERT_TRUE(ptyPath.startsWith(QStringLiteral("/dev/pts/"))) << qPrintable(ptyPath);
         qputenv("TARVOK_COM5", ptyPath.toLocal8Bit());
         link.emplace(image);
-        ASSERT_EQ(link->Initial(5, 115200, QStringLiteral("open"), QStringLiteral("error")), QStringLiteral("open"));
+        ASSERT_EQ(link->Initial(5, 115200, QStringLiteral("open"), QStringLiteral("error")),
+                  QStringLiteral("open"));
     }
 
     int poll()
@@ -81,9 +82,11 @@ protected:
 
 TEST_F(Simulator, AnswersReadsWithAPlantThatFinishesDoses)
 {
-    start({QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--dose-every"), QStringLiteral("3")});
-    static const QRegularExpression doseLine(QStringLiteral(
-        "^poll=(\\d+) dose doser=(\\d) marker=(\\d+) setpoint=(\\d+) task=(\\d+) material=(\\d+) weight=(\\d+)$"));
+    start({QStringLiteral("--seed"), QStringLiteral("7"), QStringLiteral("--dose-every"),
+           QStringLiteral("3")});
+    static const QRegularExpression doseLine(
+        QStringLiteral("^poll=(\\d+) dose doser=(\\d) marker=(\\d+) setpoint=(\\d+) task=(\\d+) "
+                       "material=(\\d+) weight=(\\d+)$"));
     int dosesChecked = 0;
     std::array<int, 6> lastMarker{};
     for (int i = 1; i <= 15; ++i) {
@@ -120,7 +123,8 @@ TEST_F(Simulator, AnswersReadsWithAPlantThatFinishesDoses)
 
 TEST_F(Simulator, ScriptedSilenceGivesNoReplyThenAnswersAgain)
 {
-    start({QStringLiteral("--silent-after"), QStringLiteral("2"), QStringLiteral("--silent-polls"), QStringLiteral("3")});
+    start({QStringLiteral("--silent-after"), QStringLiteral("2"), QStringLiteral("--silent-polls"),
+           QStringLiteral("3")});
     std::vector<int> errors;
     for (int i = 0; i < 6; ++i)
         errors.push_back(poll());
@@ -140,14 +144,16 @@ TEST_F(Simulator, WriteIsAnsweredWithTheResultCodeAndLogged)
     for (int i = 1; i < 29; ++i)
         data += QStringLiteral(" 00");
     data += QStringLiteral(" ab");
-    EXPECT_TRUE(logLines().contains(QStringLiteral("poll=1 request write start=150 count=30 data=") + data));
+    EXPECT_TRUE(logLines().contains(
+        QStringLiteral("poll=1 request write start=150 count=30 data=") + data));
     EXPECT_TRUE(logLines().contains(QStringLiteral("poll=1 reply write code=3")));
     EXPECT_EQ(poll(), 0); // reads go on as before
 }
 
 TEST_F(Simulator, BadRepliesAreNeverTakenAsGood)
 {
-    start({QStringLiteral("--bad-rate"), QStringLiteral("1"), QStringLiteral("--seed"), QStringLiteral("3")});
+    start({QStringLiteral("--bad-rate"), QStringLiteral("1"), QStringLiteral("--seed"),
+           QStringLiteral("3")});
     std::map<int, int> seen;
     for (int i = 0; i < 12; ++i)
         ++seen[poll()];
@@ -165,7 +171,8 @@ TEST_F(Simulator, PortReopensAndSigtermRemovesTheLink)
     EXPECT_EQ(QFileInfo(linkPath).symLinkTarget(), ptyPath);
     EXPECT_EQ(poll(), 0);
     link->closePort();
-    ASSERT_EQ(link->Initial(5, 9600, QStringLiteral("open"), QStringLiteral("error")), QStringLiteral("open"));
+    ASSERT_EQ(link->Initial(5, 9600, QStringLiteral("open"), QStringLiteral("error")),
+              QStringLiteral("open"));
     EXPECT_EQ(poll(), 0);
 
     sim.terminate();
@@ -179,11 +186,12 @@ TEST_F(Simulator, PortReopensAndSigtermRemovesTheLink)
 
 TEST(SimulatorOptions, BadOptionsAreRefused)
 {
-    for (const QStringList& args : {QStringList{QStringLiteral("--bad-rate"), QStringLiteral("2")},
-                                    QStringList{QStringLiteral("--silent-after"), QStringLiteral("3")},
-                                    QStringList{QStringLiteral("--silent"), QStringLiteral("3-4")},
-                                    QStringList{QStringLiteral("--write-result"), QStringLiteral("300")},
-                                    QStringList{QStringLiteral("--frobnicate"), QStringLiteral("1")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--bad-rate"), QStringLiteral("2")},
+          QStringList{QStringLiteral("--silent-after"), QStringLiteral("3")},
+          QStringList{QStringLiteral("--silent"), QStringLiteral("3-4")},
+          QStringList{QStringLiteral("--write-result"), QStringLiteral("300")},
+          QStringList{QStringLiteral("--frobnicate"), QStringLiteral("1")}}) {
         QProcess p;
         p.start(simPath(), args);
         ASSERT_TRUE(p.waitForFinished(5000)) << qPrintable(args.join(u' '));

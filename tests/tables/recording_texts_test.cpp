@@ -70,8 +70,9 @@ TEST_P(RefusalTest, TheOperatorGetsTheCauseAndTheFileNameWithinTheJournalsWidth)
     const RefusalCase& c = GetParam();
     const QString folder = dir.filePath(QStringLiteral("plant"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    DailyWriter writer(folder, QStringLiteral("arh_"), {textField(QStringLiteral("TIME"), 8)},
-                       [] { return 45; }, clock);
+    DailyWriter writer(
+        folder, QStringLiteral("arh_"), {textField(QStringLiteral("TIME"), 8)}, [] { return 45; },
+        clock);
     const QString file = writer.pathFor(day);
     // A day already begun, so that every case appends to an existing file.
     ASSERT_FALSE(writer.append(day, {QStringLiteral("9:59:59")}).has_value());
@@ -92,8 +93,9 @@ TEST_P(RefusalTest, TheOperatorGetsTheCauseAndTheFileNameWithinTheJournalsWidth)
     const QString text = writeFailureText(QStringLiteral("archive"), texts, *failure, file);
     const std::string log = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(text, QStringLiteral("Ошибка записи архива: %1 (arh_2024_01_05.dbf)")
-                        .arg(texts.causes.*c.cause));
+    EXPECT_EQ(
+        text,
+        QStringLiteral("Ошибка записи архива: %1 (arh_2024_01_05.dbf)").arg(texts.causes.*c.cause));
     EXPECT_LE(text.size(), 90);
     // The engine's English message, path and all, is for standard error.
     EXPECT_EQ(log.rfind("tarvok: archive not written: ", 0), 0u) << log;
@@ -102,24 +104,24 @@ TEST_P(RefusalTest, TheOperatorGetsTheCauseAndTheFileNameWithinTheJournalsWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, RefusalTest,
-    ::testing::Values(
-        RefusalCase{"FolderWhereTheFileWas",
-                    [](const QString&, const QString& file) {
-                        return QFile::remove(file) && QDir().mkdir(file);
-                    },
-                    &FailureCauses::accessDenied},
-        RefusalCase{"FolderGone",
-                    [](const QString& folder, const QString&) {
-                        return QDir(folder).removeRecursively();
-                    },
-                    &FailureCauses::notFound},
-        RefusalCase{"DamagedHeader",
-                    [](const QString&, const QString& file) {
-                        return writeAll(file, QByteArray("no table, just text"));
-                    },
-                    &FailureCauses::damaged},
-        RefusalCase{"FileSizeLimit", [](const QString&, const QString&) { return true; },
-                    &FailureCauses::tooLarge}),
+    ::testing::Values(RefusalCase{"FolderWhereTheFileWas",
+                                  [](const QString&, const QString& file) {
+                                      return QFile::remove(file) && QDir().mkdir(file);
+                                  },
+                                  &FailureCauses::accessDenied},
+                      RefusalCase{"FolderGone",
+                                  [](const QString& folder, const QString&) {
+                                      return QDir(folder).removeRecursively();
+                                  },
+                                  &FailureCauses::notFound},
+                      RefusalCase{"DamagedHeader",
+                                  [](const QString&, const QString& file) {
+                                      return writeAll(file, QByteArray("no table, just text"));
+                                  },
+                                  &FailureCauses::damaged},
+                      RefusalCase{"FileSizeLimit",
+                                  [](const QString&, const QString&) { return true; },
+                                  &FailureCauses::tooLarge}),
     [](const ::testing::TestParamInfo<RefusalCase>& param_info) {
         return std::string(param_info.param.name);
     });
@@ -142,7 +144,8 @@ TEST(RefusalOfTheSystem, AFullDiskIsToldApartFromOtherFailures)
 
 TEST(RecoveryText, TellsTheDroppedOnlyWhenAnyWere)
 {
-    const RecordingTexts texts{QString(), QStringLiteral("late: %1"), QStringLiteral("lost: %1"), {}};
+    const RecordingTexts texts{
+        QString(), QStringLiteral("late: %1"), QStringLiteral("lost: %1"), {}};
     EXPECT_EQ(texts.recovery(7, 0), QStringLiteral("late: 7"));
     EXPECT_EQ(texts.recovery(7, 2), QStringLiteral("late: 7; lost: 2"));
 }
