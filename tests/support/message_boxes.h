@@ -12,18 +12,25 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <utility>
+
 namespace tarvok::testing {
 
 struct SeenBox {
     QString caption;
     QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-// Answers every message box with OK as soon as it is shown, remembering it,
-// for as long as it lives.
+// Answers every message box as soon as it is shown, remembering it, for as
+// long as it lives: with the given answers in order, then with OK.
 class BoxAnswerer : public QObject {
 public:
-    BoxAnswerer() { qApp->installEventFilter(this); }
+    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers = {})
+        : answers_(std::move(answers))
+    {
+        qApp->installEventFilter(this);
+    }
     ~BoxAnswerer() override { qApp->removeEventFilter(this); }
     QList<SeenBox> seen;
 
@@ -32,12 +39,16 @@ protected:
     {
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show) {
-            seen.append({box->windowTitle(), box->text()});
+            seen.append({box->windowTitle(), box->text(), box->icon()});
+            const auto answer = answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
             QMetaObject::invokeMethod(
-                box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+                box, [box, answer] { box->button(answer)->click(); }, Qt::QueuedConnection);
         }
         return false;
     }
+
+private:
+    QList<QMessageBox::StandardButton> answers_;
 };
 
 } // namespace tarvok::testing

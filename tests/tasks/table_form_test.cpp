@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "tasks/table_form.h"
 
+#include "tests/support/message_boxes.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -43,39 +45,7 @@ struct FakePort : TaskLinkPort {
     }
 };
 
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon;
-};
-
-// Answers each message box as it is shown, in order, and remembers what it
-// showed.
-class BoxAnswerer : public QObject {
-public:
-    explicit BoxAnswerer(QList<QMessageBox::StandardButton> answers) : answers_(answers)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~BoxAnswerer() override { qApp->removeEventFilter(this); }
-    QList<SeenBox> seen;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (box && event->type() == QEvent::Show) {
-            seen.append({box->windowTitle(), box->text(), box->icon()});
-            const auto answer = answers_.isEmpty() ? QMessageBox::Ok : answers_.takeFirst();
-            QMetaObject::invokeMethod(
-                box, [box, answer] { box->button(answer)->click(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QList<QMessageBox::StandardButton> answers_;
-};
+using tarvok::testing::BoxAnswerer;
 
 QString noLanguageFile(const QTemporaryDir& dir)
 {
