@@ -57,10 +57,7 @@ void DayViewerWindow::showMessage(const QString& text)
 
 void DayViewerWindow::showPreview(reports::PreparedReport report)
 {
-    reports::TPreviewForm preview(this);
-    preview.setWindowTitle(messages_.lngPreview);
-    preview.setReport(std::move(report));
-    preview.exec();
+    reports::showPreview(this, messages_.lngPreview, std::move(report));
 }
 
 void DayViewerWindow::btnCloseClick()

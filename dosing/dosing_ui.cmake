@@ -3,8 +3,6 @@
 
 # The protocol viewer and the shift report's dialog and command.
 add_library(tarvok_dosing_ui STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/preview_opener.h
-  ${CMAKE_CURRENT_LIST_DIR}/preview_opener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/protocol_form.h
   ${CMAKE_CURRENT_LIST_DIR}/protocol_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/rap_dlg_form.h

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "dosing/rap_dlg_form.h"
 
-#include "dosing/preview_opener.h"
 #include "platform/profile.h"
+#include "reports/preview_form.h"
 #include "widgets/date_edit.h"
 
 #include <QComboBox>
@@ -111,7 +111,7 @@ int TRapDlgForm::shift() const
 
 void TRapDlgForm::btnOpenClick()
 {
-    showPreview(this, previewCaption_, reports::emptyReport());
+    reports::showPreview(this, previewCaption_, reports::emptyReport());
     reject(); // a saved report was looked at: no new one is made
 }
 
@@ -146,7 +146,7 @@ void runRaportCommand(QWidget* parent, const QString& languageFilePath, const QS
     try {
         run = runShiftReport(programDir, day, shift, bounds, texts.shift, dateText,
                              [parent, &texts](const reports::PreparedReport& report) {
-                                 showPreview(parent, texts.lngPreview, report);
+                                 reports::showPreview(parent, texts.lngPreview, report);
                              });
     } catch (const std::exception& e) {
         // The working table is gone already; the operator learns why there

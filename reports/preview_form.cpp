@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <variant>
+
 namespace tarvok::reports {
 
 namespace {
@@ -369,6 +372,14 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event)
 {
     if (!FormKeyDown(event))
         QDialog::keyPressEvent(event);
+}
+
+void showPreview(QWidget* parent, const QString& caption, PreparedReport report)
+{
+    TPreviewForm preview(parent);
+    preview.setWindowTitle(caption);
+    preview.setReport(std::move(report));
+    preview.exec();
 }
 
 } // namespace tarvok::reports

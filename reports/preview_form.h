@@ -78,4 +78,9 @@ private:
     bool backFromOwnDialog_ = false;
 };
 
+// Shows report in a modal preview window captioned caption (lngPreview) and
+// returns when it is closed. The empty report is what the preview starts
+// from when the user is about to load a saved one.
+void showPreview(QWidget* parent, const QString& caption, PreparedReport report);
+
 } // namespace tarvok::reports
