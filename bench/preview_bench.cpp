@@ -131,6 +131,9 @@ BENCHMARK(BM_PreviewNextPage)->Arg(2)->Arg(100)->Arg(500)->Unit(benchmark::kMill
 
 int main(int argc, char** argv)
 {
+    // Offscreen unless a platform is named: a run needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -57,7 +57,14 @@ printf 'Out %s\nAnonDirName %s\nLabel 0\nTitlePref 1\nGSCall %s %%s %%s "%%s" %%
   "$out" "$out" "$gs_wrapper" | $SUDO tee "/etc/cups/cups-pdf-$queue.conf" >/dev/null
 
 if ! lpstat -v "$queue" 2>/dev/null | grep -q "cups-pdf:/$queue\$"; then
-  $SUDO lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -P "$ppd" 2>&1 | grep -v deprecated || true
+  # lpadmin warns on every queue added that printer drivers are deprecated;
+  # whatever else it says is passed on, and a failure stops the script.
+  if ! said=$($SUDO lpadmin -p "$queue" -v "cups-pdf:/$queue" -E -P "$ppd" 2>&1); then
+    printf '%s\n' "$said" | grep -v deprecated >&2 || true
+    echo "cups_pdf_queue.sh: lpadmin could not add the queue $queue" >&2
+    exit 1
+  fi
+  if [ -n "$said" ]; then printf '%s\n' "$said" | grep -v deprecated || true; fi
 fi
 # cairo's PostScript keeps each glyph's Unicode name, which the other
 # converters drop.

@@ -9,6 +9,7 @@
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/modal_windows.h"
 #include "tests/support/workstation.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
@@ -28,7 +29,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -43,32 +43,12 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Closes the modal preview as soon as it is shown, keeping its caption and
-// the text of its first page.
+// What the modal preview showed: its caption and the text of its first page.
 struct PreviewSeen {
     QString caption;
     QStringList texts;
     int pages = 0;
-    int grabs = 0;
 };
-
-void closePreviewWhenShown(PreviewSeen* seen)
-{
-    QTimer::singleShot(20, qApp, [seen] {
-        auto* preview = qobject_cast<reports::TPreviewForm*>(QApplication::activeModalWidget());
-        if (!preview) {
-            if (++seen->grabs < 250)
-                closePreviewWhenShown(seen);
-            return;
-        }
-        seen->caption = preview->windowTitle();
-        seen->pages = preview->pageCount();
-        for (const reports::Primitive& item : preview->report().pages.value(0).items)
-            if (item.kind == reports::Primitive::Kind::Text)
-                seen->texts.append(item.text);
-        preview->close();
-    });
-}
 
 struct Entry {
     const char* time;
@@ -395,7 +375,13 @@ void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
     grid->scrollToBottom();
 
     PreviewSeen seen;
-    closePreviewWhenShown(&seen);
+    testing::ModalWatcher<reports::TPreviewForm> previews([&seen](reports::TPreviewForm* preview) {
+        seen.caption = preview->windowTitle();
+        seen.pages = preview->pageCount();
+        for (const reports::Primitive& item : preview->report().pages.value(0).items)
+            if (item.kind == reports::Primitive::Kind::Text)
+                seen.texts.append(item.text);
+    });
     viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
 
     QCOMPARE(seen.caption, QStringLiteral("Preview"));

@@ -5,13 +5,13 @@
 #include "archive/history_chart.h"
 #include "platform/profile.h"
 #include "tests/app/workstation_fixture.h"
+#include "tests/support/modal_windows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -25,7 +25,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -203,32 +202,17 @@ QList<Shown> textsOf(QWidget* root)
 }
 
 // Runs open (which shows a modal window and returns when it is closed) and
-// takes the texts of the modal window while it is up.
+// takes the texts of each modal window while it is up.
 QList<Shown> textsOfModal(const std::function<void()>& open, bool* seen)
 {
     QList<Shown> texts;
     *seen = false;
-    auto* poll = new QTimer;
-    int tries = 0;
-    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) {
-            if (++tries > 300)
-                poll->stop(); // never came up; the caller reports it
-            return;
-        }
-        poll->stop();
+    tarvok::testing::ModalWatcher<> watcher([&](QWidget* modal) {
         QCoreApplication::processEvents(); // activation loads some dialogs' texts
-        texts = textsOf(modal);
+        texts += textsOf(modal);
         *seen = true;
-        if (auto* d = qobject_cast<QDialog*>(modal))
-            d->reject();
-        else
-            modal->close();
     });
-    poll->start(10);
     open();
-    delete poll;
     return texts;
 }
 
@@ -317,7 +301,7 @@ private:
     QList<Shown> textsOfEveryWindow(QStringList* covered);
 
     std::vector<Key> reference;
-    std::unique_ptr<testing::Workstation> station;
+    std::unique_ptr<app::testing::Workstation> station;
     TMainFormAlb* form = nullptr;
 };
 
@@ -330,7 +314,7 @@ void LanguagesTest::initTestCase()
 
 void LanguagesTest::init()
 {
-    station = std::make_unique<testing::Workstation>();
+    station = std::make_unique<app::testing::Workstation>();
 }
 
 void LanguagesTest::cleanup()

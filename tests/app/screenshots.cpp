@@ -13,19 +13,19 @@
 #include "app/opt_form.h"
 #include "app/splash_form.h"
 #include "tests/app/workstation_fixture.h"
+#include "tests/support/modal_windows.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace tarvok;
@@ -46,21 +46,13 @@ void save(QWidget& w, const QString& name)
 // Grabs the modal window open() shows, then rejects it.
 void saveModal(const std::function<void()>& open, const QString& name)
 {
-    QTimer::singleShot(300, qApp, [name] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            save(*modal, name);
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
-            else
-                modal->close();
-        }
-    });
+    tarvok::testing::ModalWatcher<> watcher([name](QWidget* modal) { save(*modal, name); });
     open();
 }
 
 void shootLanguage(const QString& langDir, const QString& file)
 {
-    testing::Workstation station;
+    app::testing::Workstation station;
     if (!file.isEmpty())
         QFile::copy(langDir + u'/' + file, station.workPath(file));
     const QString prefix = file.isEmpty() ? QStringLiteral("builtin") : QFileInfo(file).baseName();

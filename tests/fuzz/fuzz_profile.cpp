@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const platform::ProfileFile profile(path);
     QStringList sections = namesIn(text, u'[', u']');
     sections << QStringLiteral("Data") << QStringLiteral("Main") << QStringLiteral("Mnemo");
-    QStringList keys = namesIn(text, u'\n', u'=');
+    // Key names: what the first lines hold before their '='.
+    QStringList keys;
     for (const QString& line : text.split(u'\n').mid(0, 8))
         keys.append(line.section(u'=', 0, 0));
     for (const QString& section : sections) {

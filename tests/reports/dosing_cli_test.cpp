@@ -7,9 +7,7 @@
 #include "tests/reports/report_test_support.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -19,42 +17,12 @@
 #include <vector>
 
 using namespace tarvok;
+using tarvok::testing::CliRun;
 using tarvok::testing::Dose;
+using tarvok::testing::report;
+using tarvok::testing::snapshot;
 
 namespace {
-
-struct CliRun {
-    int status = -1;
-    QString err;
-};
-
-CliRun report(const QStringList& args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-report"), args);
-    CliRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.status = p.exitCode();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// Names, sizes, times and contents of a folder's files.
-QStringList snapshot(const QString& dir)
-{
-    QStringList out;
-    for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-        QFile file(f.filePath());
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        out.append(QStringLiteral("%1 %2 %3 %4")
-                       .arg(f.fileName())
-                       .arg(f.size())
-                       .arg(f.lastModified().toMSecsSinceEpoch())
-                       .arg(QString::fromLatin1(bytes.toHex())));
-    }
-    return out;
-}
 
 std::vector<std::string> strings(const QStringList& list)
 {
