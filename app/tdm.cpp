@@ -102,24 +102,33 @@ bool TDM::PortOpen() const
 
 void TDM::CompleteDoza()
 {
-    if (doses_)
+    if (doses_) {
         doses_->CompleteDoza(image_);
+        dosesTriedThisStep_ = true;
+    }
 }
 
 void TDM::Arhive()
 {
-    if (archive_)
+    if (archive_) {
         archive_->Arhive(image_);
+        archiveTriedThisStep_ = true;
+    }
 }
 
 void TDM::retryHeld()
 {
     if (journal_)
         journal_->flush();
-    if (doses_)
+    // A good read's recording has already written what is held, up to its
+    // bound: a second pass in the same step would double the step's work
+    // while a backlog is caught up.
+    if (doses_ && !dosesTriedThisStep_)
         doses_->retry();
-    if (archive_)
+    if (archive_ && !archiveTriedThisStep_)
         archive_->retry();
+    dosesTriedThisStep_ = false;
+    archiveTriedThisStep_ = false;
 }
 
 void TDM::resetRunState()

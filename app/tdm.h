@@ -134,7 +134,9 @@ public:
     bool TabViewFilterRecord(const tables::DbfTable& table) const;
     bool RapViewFilterRecord(const tables::DbfTable& table) const;
     // Writes the journal entries and the dose and archive records held back
-    // by a failed write; after every poll step, good or not.
+    // by a failed write; after every poll step, good or not. A recorder that
+    // this step's CompleteDoza() or Arhive() already gave its pass is left
+    // out once.
     void retryHeld();
 
 signals:
@@ -163,6 +165,11 @@ private:
     link::LinkSupervisor supervisor_;
     dosing::TimeWindow timeWindow_;
     JournalObserver observer_;
+    // Set when this poll step's recording has already given the held
+    // records their bounded pass; retryHeld() then leaves that recorder out
+    // and clears them.
+    bool dosesTriedThisStep_ = false;
+    bool archiveTriedThisStep_ = false;
 };
 
 } // namespace tarvok::app

@@ -9,6 +9,8 @@
 #include "app/pictures.h"
 #include "app/splash_form.h"
 #include "app/status_panel.h"
+#include "archive/archive_recorder.h"
+#include "tables/dbf_table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +85,7 @@ private slots:
     void choosingCheckedLanguageDoesNothing();
     void stripKeepsThirtyNewestAndJournalsEach();
     void recordingFailureIsToldInTheChosenLanguage();
+    void aGoodStepCatchesUpTheBacklogWithinOneBound();
     void clearThenOneEvent();
     void upDownTwiceReturnsToCollapsed();
     void commandsStayDisabledUntilAFactoryExists();
@@ -362,6 +365,36 @@ void MainFormTest::recordingFailureIsToldInTheChosenLanguage()
     dm->Arhive();
     QCOMPARE(journal.back(),
              (std::pair<QString, int>{QStringLiteral("Written to the archive late: 1"), 0}));
+}
+
+void MainFormTest::aGoodStepCatchesUpTheBacklogWithinOneBound()
+{
+    // The bound keeps a step short after a long outage: a good step's own
+    // recording writes the backlog, and the retry that follows every step
+    // must not write another bound's worth in the same step.
+    create();
+    const QString name = QStringLiteral("arh_%1.dbf")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")));
+    const QString path = QDir(dm->ProgramDir()).filePath(name);
+    QVERIFY(QDir(dm->ProgramDir()).mkdir(name));
+    const int backlog = 1200;
+    for (int i = 0; i < backlog; ++i) {
+        dm->Arhive();
+        dm->retryHeld();
+    }
+    QVERIFY(QDir(dm->ProgramDir()).rmdir(name));
+
+    const auto written = [&path] {
+        tables::DbfTable t;
+        t.setPath(path);
+        return t.open(tables::OpenMode::Read) ? std::int64_t(-1) : t.recordCount();
+    };
+    const auto bound = std::int64_t(archive::ArchiveRecorder::LateWritesPerCall);
+    dm->Arhive(); // a good step: the step's record behind the backlog
+    dm->retryHeld();
+    QCOMPARE(written(), bound + 1);
+    dm->retryHeld(); // a step without a read gives the next bound
+    QCOMPARE(written(), 2 * bound + 1);
 }
 
 void MainFormTest::clearThenOneEvent()
