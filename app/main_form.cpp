@@ -18,6 +18,7 @@
 #include "app/opt_form.h"
 #include "app/options_apply.h"
 #include "app/palette.h"
+#include "app/shift_texts.h"
 #include "app/status_panel.h"
 #include "archive/history_form.h"
 #include "dosing/protocol_form.h"
@@ -642,11 +643,7 @@ void TMainFormAlb::btnRaportClick()
         return;
     const MainTexts& t = dm_.texts();
     dosing::RaportTexts texts;
-    texts.shift = {t.lngRapName,    {t.lngSmena1, t.lngSmena2, t.lngSmena3},
-                   t.lngRapKodm,    t.lngRapRegm,
-                   t.lngRapVVes,    t.lngRapKalosh,
-                   t.lngRegDozAuto, t.lngRegDozHand,
-                   t.lngRegDozAll,  t.lngAbsent};
+    texts.shift = shiftTexts(t);
     texts.lngError = t.lngError;
     texts.lngPreview = t.lngPreview;
     dosing::runRaportCommand(this, languageFilePath(), dm_.ProgramDir(), texts, dm_.timeWindow());

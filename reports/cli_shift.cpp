@@ -6,6 +6,7 @@
 // same folder at the same moment.
 
 #include "app/language.h"
+#include "app/shift_texts.h"
 #include "dosing/shift_report.h"
 #include "platform/clock.h"
 #include "reports/report_cli.h"
@@ -20,12 +21,8 @@ Outcome runShift(const Options& options)
     if (!ok || shift < 1 || shift > dosing::ShiftCount || shiftText.size() != 1)
         return Failure{QStringLiteral("tarvok-report: --shift must be 1, 2 or 3"), 2};
 
-    const app::MainTexts t = app::loadMainLanguage(options.languageFile).texts;
-    const dosing::ShiftTexts texts{t.lngRapName,    {t.lngSmena1, t.lngSmena2, t.lngSmena3},
-                                   t.lngRapKodm,    t.lngRapRegm,
-                                   t.lngRapVVes,    t.lngRapKalosh,
-                                   t.lngRegDozAuto, t.lngRegDozHand,
-                                   t.lngRegDozAll,  t.lngAbsent};
+    const dosing::ShiftTexts texts =
+        app::shiftTexts(app::loadMainLanguage(options.languageFile).texts);
     dosing::PreparedShift made = dosing::prepareShiftInMemory(
         options.dir, options.date, shift, texts, platform::shownDate(options.date));
     if (made.run.status != dosing::ShiftRun::Status::Shown)
