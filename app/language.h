@@ -2,6 +2,11 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "alarms/journal.h"
+#include "archive/archive_recorder.h"
+#include "dosing/dose_recorder.h"
+#include "tables/recording_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,26 +45,27 @@ struct MainTexts {
     QString lngRapRegm = QStringLiteral("Режим работы");
     QString lngRapVVes = QStringLiteral("Отгружено, кг");
     QString lngRapKalosh = QStringLiteral("Отгружено, калош");
+    // The recorders' texts start at the recorders' own built-in ones.
     // After a write failure of the archive or the protocol, once everything
     // held has been written: %1 is the count written late; lngNotWritten,
     // added when records had to be dropped, the count dropped.
-    QString lngArhLate = QStringLiteral("Записано в архив с опозданием: %1");
-    QString lngDozLate = QStringLiteral("Записано в протокол дозирования с опозданием: %1");
-    QString lngNotWritten = QStringLiteral("не записано: %1");
+    QString lngArhLate = archive::ArchiveRecorder::defaultTexts().late;
+    QString lngDozLate = dosing::DoseRecorder::defaultTexts().late;
+    QString lngNotWritten = archive::ArchiveRecorder::defaultTexts().dropped;
     // A daily file that could not be written: %1 is one of the causes
     // below, %2 the file's name. Kept within the journal's 90 characters.
-    QString lngArhError = QStringLiteral("Ошибка записи архива: %1 (%2)");
-    QString lngDozError = QStringLiteral("Ошибка записи протокола дозирования: %1 (%2)");
-    QString lngJurError = QStringLiteral("Ошибка записи журнала событий: %1 (%2)");
+    QString lngArhError = archive::ArchiveRecorder::defaultTexts().failed;
+    QString lngDozError = dosing::DoseRecorder::defaultTexts().failed;
+    QString lngJurError = alarms::Journal::defaultTexts().failed;
     // Journal entries dropped while its file could not be written.
-    QString lngJurNotWritten = QStringLiteral("Не записано в журнал событий: %1");
-    QString lngCauseAccess = QStringLiteral("нет доступа");
-    QString lngCauseNoSpace = QStringLiteral("нет места на диске");
-    QString lngCauseTooLarge = QStringLiteral("превышен размер файла");
-    QString lngCauseNotFound = QStringLiteral("папка не найдена");
-    QString lngCauseDamaged = QStringLiteral("файл повреждён");
-    QString lngCauseIo = QStringLiteral("ошибка ввода-вывода");
-    QString lngCauseUnexpected = QStringLiteral("непредвиденная ошибка");
+    QString lngJurNotWritten = alarms::Journal::defaultTexts().dropped;
+    QString lngCauseAccess = tables::FailureCauses().accessDenied;
+    QString lngCauseNoSpace = tables::FailureCauses().noSpace;
+    QString lngCauseTooLarge = tables::FailureCauses().tooLarge;
+    QString lngCauseNotFound = tables::FailureCauses().notFound;
+    QString lngCauseDamaged = tables::FailureCauses().damaged;
+    QString lngCauseIo = tables::FailureCauses().other;
+    QString lngCauseUnexpected = tables::FailureCauses().unexpected;
 };
 
 // A component name and its built-in caption.
