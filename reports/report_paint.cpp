@@ -36,7 +36,8 @@ void paintPage(QPainter& painter, const Page& page, const QSizeF& pageSizeMm, co
     // A frame stays visible when zoomed far out: at least one device pixel.
     const double minLine = UnitsPerMm / scale;
 
-    QHash<QString, QFont> fonts; // per family/size/style within this page
+    QHash<QString, QFont> fonts;       // per family/size/style within this page
+    const FontSpec* current = nullptr; // the painter's font
     for (const Primitive& p : page.items) {
         switch (p.kind) {
         case Primitive::Kind::Fill:
@@ -51,14 +52,19 @@ void paintPage(QPainter& painter, const Page& page, const QSizeF& pageSizeMm, co
             break;
         }
         case Primitive::Kind::Text: {
-            const QString key = p.font.family + QLatin1Char('|') +
-                                QString::number(p.font.pointSize) + QLatin1Char('|') +
-                                QLatin1Char(p.font.bold ? 'b' : '-') +
-                                QLatin1Char(p.font.italic ? 'i' : '-');
-            auto it = fonts.find(key);
-            if (it == fonts.end())
-                it = fonts.insert(key, detail::layoutFont(p.font));
-            painter.setFont(*it);
+            // Neighbouring texts nearly always share a font: the lookup and
+            // the painter's font change only when it differs.
+            if (!current || !(*current == p.font)) {
+                const QString key = p.font.family + QLatin1Char('|') +
+                                    QString::number(p.font.pointSize) + QLatin1Char('|') +
+                                    QLatin1Char(p.font.bold ? 'b' : '-') +
+                                    QLatin1Char(p.font.italic ? 'i' : '-');
+                auto it = fonts.find(key);
+                if (it == fonts.end())
+                    it = fonts.insert(key, detail::layoutFont(p.font));
+                painter.setFont(*it);
+                current = &p.font;
+            }
             painter.setPen(p.color);
             Qt::Alignment align = Qt::AlignVCenter;
             align |= p.align == HAlign::Left     ? Qt::AlignLeft
