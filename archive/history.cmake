@@ -14,5 +14,5 @@ add_library(tarvok_archive_history_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/history_form.h
   ${CMAKE_CURRENT_LIST_DIR}/history_form.cpp)
 target_link_libraries(tarvok_archive_history_ui PUBLIC
-  tarvok_archive_history tarvok_widgets_ui tarvok_app_child_windows_ui Qt6::Widgets Qt6::PrintSupport tarvok_warnings
+  tarvok_archive_history tarvok_widgets_ui tarvok_app_child_windows_ui tarvok_app_window_helpers_ui Qt6::Widgets Qt6::PrintSupport tarvok_warnings
   PRIVATE QCustomPlotQt6::QCustomPlotQt6)

@@ -3,6 +3,7 @@
 #include "archive/history_form.h"
 
 #include "app/child_windows.h"
+#include "app/palette.h"
 #include "archive/history_chart.h"
 #include "archive/history_data.h"
 #include "platform/clock.h"
@@ -93,10 +94,7 @@ THistoryForm::THistoryForm(const QString& languageFilePath, const QString& progr
     setObjectName(QStringLiteral("HistoryForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The system's button face, not the frame's colour.
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    app::setBackground(this, palette().color(QPalette::Button));
     buildLayout();
     FormCreate(languageFilePath);
 }

@@ -84,7 +84,7 @@ struct ControllerImage {
     std::array<std::uint8_t, 6> alarmBytes{};
     std::array<std::uint8_t, 6> previousAlarmBytes{};
     SharedByte attentionByte; // no controller address feeds it
-    std::array<std::uint8_t, 30> taskSnapshot{};
+    TaskBlock taskSnapshot{};
     bool snapshotTaken = false;
 
     std::uint16_t u16(int offset) const

@@ -242,15 +242,27 @@ public:
             logLine("device back pty=%s", name);
     }
 
+    // Gives up a half-opened device: nothing leaks, and a later replug
+    // tries again instead of taking the device for present.
+    bool closePty()
+    {
+        if (slave_ >= 0)
+            ::close(slave_);
+        if (master_ >= 0)
+            ::close(master_);
+        slave_ = master_ = -1;
+        return false;
+    }
+
     bool openPty(char* name, std::size_t nameSize)
     {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
             std::fprintf(stderr, "tarvok-sim: no pseudo-terminal: %s\n", std::strerror(errno));
-            return false;
+            return closePty();
         }
         if (::ptsname_r(master_, name, nameSize) != 0)
-            return false;
+            return closePty();
         ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
         // Holding the slave end open keeps the master readable while the
@@ -258,7 +270,7 @@ public:
         slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (slave_ < 0) {
             std::fprintf(stderr, "tarvok-sim: cannot open %s: %s\n", name, std::strerror(errno));
-            return false;
+            return closePty();
         }
         termios tio{};
         if (::tcgetattr(slave_, &tio) == 0) {
@@ -274,7 +286,7 @@ public:
             if (::symlink(name, opt_.linkPath.c_str()) != 0) {
                 std::fprintf(stderr, "tarvok-sim: cannot link %s: %s\n", opt_.linkPath.c_str(),
                              std::strerror(errno));
-                return false;
+                return closePty();
             }
             linked_ = true;
         }
