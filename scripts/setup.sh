@@ -17,6 +17,8 @@ PACKAGES=(
   cups printer-driver-cups-pdf
   clang libfuzzer-14-dev clang-format
   dpkg-dev file
+  qt6-translations-l10n
+  lintian man-db
 )
 
 missing=()
