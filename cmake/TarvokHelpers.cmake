@@ -24,3 +24,7 @@ function(tarvok_qttest name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARVOK_BUILD_DIR=${CMAKE_BINARY_DIR};TARVOK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 300)
 endfunction()
+
+# The version the command-line tools print for --version, taken from project().
+add_library(tarvok_version INTERFACE)
+target_compile_definitions(tarvok_version INTERFACE TARVOK_VERSION="${PROJECT_VERSION}")

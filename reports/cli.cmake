@@ -15,3 +15,4 @@ target_link_libraries(tarvok_report_cli_ui PUBLIC
 
 add_executable(tarvok-report ${CMAKE_CURRENT_LIST_DIR}/tarvok_report_main.cpp)
 target_link_libraries(tarvok-report PRIVATE tarvok_report_cli_ui tarvok_warnings)
+target_link_libraries(tarvok_report_cli_ui PRIVATE tarvok_version)

@@ -53,6 +53,48 @@ QString usage()
     return text;
 }
 
+QString help()
+{
+    return usage() +
+           QStringLiteral(
+               "\n"
+               "Prints or saves the workstation's reports of one day from its daily files,\n"
+               "exactly as its windows print them; no display is needed.\n"
+               "\n"
+               "Reports:\n"
+               "  journal   the event journal (jur_YYYY_MM_DD.dbf)\n"
+               "  protocol  the dosing protocol (doz_YYYY_MM_DD.dbf), the whole day or the doses\n"
+               "            from --from to --to, both ends included\n"
+               "  shift     the shift report, the weight unloaded by material code: shift 1 from\n"
+               "            22:00 of the day before to 06:00, 2 from 06:00 to 14:00, 3 from\n"
+               "            14:00 to 22:00, each named by the date it ends on\n"
+               "  history   the trends of one doser (archive arh_YYYY_MM_DD.dbf)\n"
+               "\n"
+               "Options:\n"
+               "  --date YYYY-MM-DD  the day\n"
+               "  --dir DIR          the folder of the daily files (default the current one);\n"
+               "                     nothing is written there\n"
+               "  --language FILE    a language file for the texts (default the built-in Russian)\n"
+               "  --pdf OUT.pdf      write a PDF file\n"
+               "  --frp OUT.frp      save a prepared report, which the workstation's preview "
+               "opens\n"
+               "  --printer QUEUE    print on a CUPS queue (lpstat -p lists them)\n"
+               "  -h, --help         show this help and exit\n"
+               "  -V, --version      show the version and exit\n"
+               "\n"
+               "Dates and times in the reports follow the locale (LANG, or LC_ALL, LC_TIME).\n"
+               "cron starts commands with no locale set, so a Russian report would show\n"
+               "\"5 Jan 2024\"; set it at the top of the crontab (crontab -e; % is written \\%).\n"
+               "Shift 1 printed on the queue Office at 06:05 from the installed workstation's\n"
+               "folder:\n"
+               "  LANG=ru_RU.UTF-8\n"
+               "  5 6 * * * tarvok-report shift --date $(date +\\%F) --shift 1 "
+               "--dir $HOME/.local/share/tarvok --printer Office\n"
+               "\n"
+               "Exit status: 0 done; 1 the report could not be made or written (a missing day,\n"
+               "a refused file, an unwritable output, an unknown queue); 2 bad arguments.\n");
+}
+
 QString dataFile(const Options& options, const QString& name)
 {
     return QDir(options.dir).filePath(name);
@@ -79,10 +121,32 @@ struct BadArguments {
     QString message;
 };
 
-std::variant<Options, BadArguments> parse(const QStringList& args)
+// --help or --version, wherever an option may stand: what is shown instead
+// of a report.
+struct Asked {
+    QString text;
+};
+
+QString versionLine()
+{
+    return QStringLiteral("tarvok-report " TARVOK_VERSION "\n");
+}
+
+std::optional<Asked> askedFor(const QString& arg)
+{
+    if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+        return Asked{help()};
+    if (arg == QLatin1String("--version") || arg == QLatin1String("-V"))
+        return Asked{versionLine()};
+    return std::nullopt;
+}
+
+std::variant<Options, BadArguments, Asked> parse(const QStringList& args)
 {
     if (args.isEmpty())
         return BadArguments{QStringLiteral("no report named")};
+    if (auto asked = askedFor(args.first()))
+        return *asked;
     Options o;
     o.command = args.first();
     const Command* command = nullptr;
@@ -95,6 +159,8 @@ std::variant<Options, BadArguments> parse(const QStringList& args)
     QMap<QString, QString> given;
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString name = args.at(i);
+        if (auto asked = askedFor(name))
+            return *asked;
         QString value;
         const qsizetype eq = name.indexOf(QLatin1Char('='));
         if (name.startsWith(QLatin1String("--")) && eq > 0) {
@@ -215,12 +281,11 @@ std::optional<QString> paint(const PaintJob& job, const Options& o)
 
 int run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (args.size() == 1 &&
-        (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h"))) {
-        out << usage();
+    const auto parsed = parse(args);
+    if (const auto* asked = std::get_if<Asked>(&parsed)) {
+        out << asked->text;
         return 0;
     }
-    const auto parsed = parse(args);
     if (const auto* bad = std::get_if<BadArguments>(&parsed)) {
         err << "tarvok-report: " << bad->message << '\n' << usage();
         return 2;

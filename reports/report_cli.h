@@ -69,6 +69,9 @@ Outcome runHistory(const Options& options);
 
 // The usage text, one line per command.
 QString usage();
+// What --help shows: the usage, the reports, the options, the locale a
+// crontab must set, the exit status.
+QString help();
 
 // Parses args (without the program name) and runs the command: 0 done, 1 the
 // report could not be made or written, 2 bad arguments (with the usage).

@@ -10,4 +10,4 @@ add_library(tarvok_sim_core STATIC
 target_link_libraries(tarvok_sim_core PUBLIC tarvok_warnings)
 
 add_executable(tarvok-sim ${CMAKE_CURRENT_LIST_DIR}/sim_main.cpp)
-target_link_libraries(tarvok-sim PRIVATE tarvok_sim_core tarvok_warnings)
+target_link_libraries(tarvok-sim PRIVATE tarvok_sim_core tarvok_version tarvok_warnings)

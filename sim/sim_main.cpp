@@ -61,13 +61,38 @@ struct Options {
     std::string logPath;
 };
 
-void usage()
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: tarvok-sim [--seed N] [--link PATH] [--log FILE] [--dose-every N]\n"
                  "                  [--silent-after N --silent-polls M] [--silent N:M[,N:M...]]\n"
-                 "                  [--bad-rate R] [--write-result CODE] [--stale 0|1]\n"
-                 "SIGUSR1 removes the device, SIGUSR2 brings a new one back at --link PATH.\n");
+                 "                  [--bad-rate R] [--write-result CODE] [--stale 0|1]\n");
+}
+
+void help()
+{
+    usage(stdout);
+    std::fputs(
+        "Plays the plant's controller on a pseudo-terminal and prints the path of its\n"
+        "device; point the workstation's COM port at it (TARVOK_COM1=PATH).\n"
+        "\n"
+        "  --seed N                another course of the plant (default 1)\n"
+        "  --link PATH             a symbolic link to the device at PATH\n"
+        "  --log FILE              every request, dose and unanswered poll, by poll number\n"
+        "  --dose-every N          a dose every N polls (default 20, at least 2)\n"
+        "  --silent-after N --silent-polls M\n"
+        "                          after poll N, M polls are left unanswered (a lost link)\n"
+        "  --silent N:M[,N:M...]   several such silences\n"
+        "  --bad-rate R            the share 0..1 of damaged replies\n"
+        "  --write-result CODE     the result code 0..255 of a task write (default 0, done)\n"
+        "  --stale 0|1             1: an unread reply is left in the port at start\n"
+        "  -h, --help              show this help and exit\n"
+        "  -V, --version           show the version and exit\n"
+        "\n"
+        "SIGUSR1 removes the device, SIGUSR2 brings a new one back at --link PATH\n"
+        "(a pulled and replugged adapter); SIGTERM and SIGINT end the simulator.\n"
+        "Exit status: 0 ended by a signal, 1 no pseudo-terminal or log file, 2 bad options.\n",
+        stdout);
 }
 
 bool parseLong(const char* text, long& out)
@@ -104,7 +129,11 @@ bool parseOptions(int argc, char** argv, Options& o)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            usage();
+            help();
+            std::exit(0);
+        }
+        if (a == "--version" || a == "-V") {
+            std::printf("tarvok-sim %s\n", TARVOK_VERSION);
             std::exit(0);
         }
         if (i + 1 >= argc) {
@@ -489,7 +518,7 @@ int main(int argc, char** argv)
 {
     Options opt;
     if (!parseOptions(argc, argv, opt)) {
-        usage();
+        usage(stderr);
         return 2;
     }
     struct sigaction sa {};

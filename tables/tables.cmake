@@ -11,4 +11,4 @@ target_link_libraries(tarvok_tables PUBLIC Qt6::Core tarvok_platform tarvok_cp86
 
 # build/tarvok-dbf FILE...: tables as CSV on standard output.
 add_executable(tarvok-dbf ${CMAKE_CURRENT_LIST_DIR}/tarvok_dbf_main.cpp)
-target_link_libraries(tarvok-dbf PRIVATE tarvok_tables tarvok_warnings)
+target_link_libraries(tarvok-dbf PRIVATE tarvok_tables tarvok_version tarvok_warnings)

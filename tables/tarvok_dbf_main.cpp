@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
 
-// tarvok-dbf FILE...: prints each table as CSV (UTF-8, RFC 4180 quoting, LF
-// line ends), one header row of field names and every record the engine
+// tarvok-dbf [--] FILE...: prints each table as CSV (UTF-8, RFC 4180 quoting,
+// LF line ends), one header row of field names and every record the engine
 // reads, in file order. A refused file is reported on stderr and makes the
 // exit status 1; the other files are still printed.
 
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -218,17 +219,58 @@ bool printTable(const QString& path, Output& out)
     return true;
 }
 
+const char usageText[] = "usage: tarvok-dbf [--] FILE...\n";
+
+void help()
+{
+    std::fputs(usageText, stdout);
+    std::fputs("Prints dBASE tables (the workstation's daily jur_, doz_ and arh_ files) as CSV\n"
+               "on standard output: UTF-8, one header row of field names, then every record\n"
+               "that is not deleted, in file order; texts stored in code page 866 are\n"
+               "converted, dates are written YYYY-MM-DD.\n"
+               "\n"
+               "  -h, --help     show this help and exit\n"
+               "  -V, --version  show the version and exit\n"
+               "  --             the arguments after it are files, even if they begin with -\n"
+               "\n"
+               "Exit status: 0 every file printed, 1 a file could not be read (the others are\n"
+               "still printed), 2 bad arguments.\n",
+               stdout);
+}
+
+int badArguments(const char* why, const char* arg)
+{
+    std::fprintf(stderr, "tarvok-dbf: %s%s\n%s", why, arg, usageText);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvok-dbf FILE...\n");
-        return 2;
+    // Options come first; a file whose name begins with "-" follows "--".
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
+        const std::string_view arg = argv[first];
+        if (arg == "--") {
+            ++first;
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            help();
+            return 0;
+        }
+        if (arg == "--version" || arg == "-V") {
+            std::printf("tarvok-dbf %s\n", TARVOK_VERSION);
+            return 0;
+        }
+        return badArguments("unknown option ", argv[first]);
     }
+    if (first >= argc)
+        return badArguments("no file named", "");
     Output out;
     bool allRead = true;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         if (!printTable(QFile::decodeName(argv[i]), out))
             allRead = false;
     }

@@ -201,6 +201,46 @@ TEST_F(CliJournal, BadArgumentsGiveTheUsageAndStatus2)
     EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: tarvok-report journal")));
 }
 
+// Help and version wherever an option may stand, on standard output with
+// status 0, and no report made. The help tells what cron needs: a locale.
+TEST_F(CliJournal, HelpAndVersionAnswerOnStandardOutput)
+{
+    const QString pdf = out.filePath(QStringLiteral("x.pdf"));
+    const QString help = QStringLiteral("usage: tarvok-report journal --date");
+    const QString version = QStringLiteral("tarvok-report " TARVOK_VERSION "\n");
+    const struct {
+        const char* name;
+        QStringList args;
+        QString shown; // standard output starts with this
+    } cases[] = {
+        {"help", {QStringLiteral("--help")}, help},
+        {"short help", {QStringLiteral("-h")}, help},
+        {"version", {QStringLiteral("--version")}, version},
+        {"short version", {QStringLiteral("-V")}, version},
+        {"help of a report", {QStringLiteral("shift"), QStringLiteral("--help")}, help},
+        {"help among whole arguments",
+         args(QStringLiteral("2024-01-05"), {QStringLiteral("-h"), QStringLiteral("--pdf"), pdf}),
+         help},
+        {"version after the output",
+         args(QStringLiteral("2024-01-05"), {QStringLiteral("--pdf"), pdf, QStringLiteral("-V")}),
+         version},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun r = report(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(r.out.startsWith(c.shown)) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
+    EXPECT_EQ(snapshot(data.path()), before);
+
+    const QString text = report({QStringLiteral("--help")}).out;
+    for (const char* needed : {"usage: tarvok-report history", "LANG=ru_RU.UTF-8",
+                               "--date $(date +\\%F) --shift 1", "Exit status"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(needed))) << needed;
+}
+
 TEST_F(CliJournal, UnknownPrinterQueueIsAnError)
 {
     const CliRun r = report(args(QStringLiteral("2024-01-05"),

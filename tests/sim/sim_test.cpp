@@ -184,18 +184,54 @@ TEST_F(Simulator, PortReopensAndSigtermRemovesTheLink)
     EXPECT_EQ(poll(), 5); // the device is gone; no crash, no reply
 }
 
-TEST(SimulatorOptions, BadOptionsAreRefused)
+// What a shell user and the package's manual page rely on: help and version
+// on standard output with status 0 and no device made; a refused option
+// with status 2 and the usage on standard error only.
+TEST(SimulatorOptions, HelpVersionAndBadOptions)
 {
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("--bad-rate"), QStringLiteral("2")},
-          QStringList{QStringLiteral("--silent-after"), QStringLiteral("3")},
-          QStringList{QStringLiteral("--silent"), QStringLiteral("3-4")},
-          QStringList{QStringLiteral("--write-result"), QStringLiteral("300")},
-          QStringList{QStringLiteral("--frobnicate"), QStringLiteral("1")}}) {
+    const QString version = QStringLiteral("tarvok-sim " TARVOK_VERSION "\n");
+    const struct {
+        QStringList args;
+        int status;
+        QString out; // standard output starts with this
+        QString err; // standard error contains this ("" for nothing at all)
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, QStringLiteral("usage: tarvok-sim [--seed N]"), {}},
+        {{QStringLiteral("-h")}, 0, QStringLiteral("usage: tarvok-sim [--seed N]"), {}},
+        {{QStringLiteral("--version")}, 0, version, {}},
+        {{QStringLiteral("-V")}, 0, version, {}},
+        // Asked for after other options: still answered, and no device made.
+        {{QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--version")},
+         0,
+         version,
+         {}},
+        {{QStringLiteral("--bad-rate"), QStringLiteral("2")}, 2, {}, QStringLiteral("usage:")},
+        {{QStringLiteral("--silent-after"), QStringLiteral("3")}, 2, {}, QStringLiteral("usage:")},
+        {{QStringLiteral("--silent"), QStringLiteral("3-4")}, 2, {}, QStringLiteral("usage:")},
+        {{QStringLiteral("--write-result"), QStringLiteral("300")},
+         2,
+         {},
+         QStringLiteral("usage:")},
+        {{QStringLiteral("--frobnicate"), QStringLiteral("1")}, 2, {}, QStringLiteral("usage:")},
+        {{QStringLiteral("--seed")}, 2, {}, QStringLiteral("--seed needs a value")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
         QProcess p;
-        p.start(simPath(), args);
-        ASSERT_TRUE(p.waitForFinished(5000)) << qPrintable(args.join(u' '));
-        EXPECT_EQ(p.exitCode(), 2) << qPrintable(args.join(u' '));
+        p.start(simPath(), c.args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.status);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (c.out.isEmpty())
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        else
+            EXPECT_TRUE(out.startsWith(c.out)) << out.toStdString();
+        if (c.err.isEmpty())
+            EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        else
+            EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
     }
 }
 

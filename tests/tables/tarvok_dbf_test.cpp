@@ -5,6 +5,7 @@
 
 #include "tests/tables/table_test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -21,9 +22,10 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun runTool(const QStringList& args)
+ToolRun runTool(const QStringList& args, const QString& workDir = {})
 {
     QProcess p;
+    p.setWorkingDirectory(workDir);
     p.start(QString::fromLocal8Bit(qgetenv("TARVOK_BUILD_DIR")) + QStringLiteral("/tarvok-dbf"),
             args);
     if (!p.waitForFinished(60000))
@@ -89,6 +91,63 @@ TEST_F(TarvokDbfTest, ARefusedFileIsReportedAndTheOthersStillPrinted)
         << r.err.toStdString();
 
     EXPECT_NE(runTool({}).status, 0);
+}
+
+// Options come before the files; "--" ends them, so that a table whose name
+// begins with "-" can still be read.
+TEST_F(TarvokDbfTest, HelpVersionAndTheEndOfOptions)
+{
+    ASSERT_TRUE(QFile::copy(good, dir.filePath(QStringLiteral("--help"))));
+    ASSERT_TRUE(QFile::copy(good, dir.filePath(QStringLiteral("-V"))));
+    const QByteArray table = runTool({good}).out;
+    ASSERT_TRUE(table.startsWith("NAME,DAT,QTY\n"));
+    const QByteArray version = "tarvok-dbf " TARVOK_VERSION "\n";
+    const QByteArray usage = "usage: tarvok-dbf [--] FILE...\n";
+
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        QByteArray out; // standard output starts with this, or is all of it for tables
+        QString err;    // standard error contains this ("" for nothing)
+    } cases[] = {
+        {"help", {QStringLiteral("--help")}, 0, usage, {}},
+        {"short help", {QStringLiteral("-h")}, 0, usage, {}},
+        {"version", {QStringLiteral("--version")}, 0, version, {}},
+        {"short version", {QStringLiteral("-V")}, 0, version, {}},
+        {"file named --help", {QStringLiteral("--"), QStringLiteral("--help")}, 0, table, {}},
+        {"files after --",
+         {QStringLiteral("--"), QStringLiteral("-V"), QStringLiteral("--help")},
+         0,
+         table + table,
+         {}},
+        // After a file every argument is a file, "--help" too.
+        {"--help after a file",
+         {QStringLiteral("good.dbf"), QStringLiteral("--help"), QStringLiteral("--version")},
+         1,
+         table + table,
+         QStringLiteral("--version")},
+        {"unknown option",
+         {QStringLiteral("--csv"), good},
+         2,
+         {},
+         QStringLiteral("unknown option --csv")},
+        {"no file", {}, 2, {}, QStringLiteral("usage: tarvok-dbf")},
+        {"only --", {QStringLiteral("--")}, 2, {}, QStringLiteral("usage: tarvok-dbf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = runTool(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << r.err.toStdString();
+        if (c.out.startsWith(table) || c.out.isEmpty())
+            EXPECT_EQ(r.out, c.out);
+        else
+            EXPECT_TRUE(r.out.startsWith(c.out)) << r.out.toStdString();
+        if (c.err.isEmpty())
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+    }
 }
 
 } // namespace
