@@ -15,7 +15,11 @@ namespace {
 
 using detail::TextMeasure;
 
-// Room between a cell's edges and its text, so text never touches a frame.
+// Preferred room between a cell's edges and its text, so text keeps off a
+// frame. It is taken only from what the text leaves free: the layouts give
+// each cell the exact width its texts were drawn for (a date just fits its
+// column), so a text is wrapped against the whole cell and never because of
+// this room.
 constexpr double CellPadding = 0.5;
 // Positions are sums of tenths of millimetres: compare with a tolerance.
 constexpr double Epsilon = 1e-6;
@@ -77,17 +81,26 @@ QString formatSum(double value, int decimals)
     return s;
 }
 
-// Greedy word wrap; a word wider than the whole line is broken between
-// characters so nothing is lost off the cell's edge. A line's width is the sum
-// of its words and blanks, each measured once.
-QStringList wrapText(TextMeasure& measure, const FontSpec& font, const QString& text, double width)
+// One wrapped line and its measured width.
+struct Line {
+    QString text;
+    double width = 0;
+};
+using Lines = QList<Line>;
+
+// Greedy word wrap against the cell's whole width: a text that fits stays on
+// one line. Only a word wider than the whole line is broken, between
+// characters, so nothing is lost off the cell's edge. A line's width is the
+// sum of its words and blanks, each measured once.
+Lines wrapText(TextMeasure& measure, const FontSpec& font, const QString& text, double width)
 {
-    QStringList lines;
+    Lines lines;
     const double blank = measure.width(font, QStringLiteral(" "));
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
-        if (measure.width(font, paragraph) <= width + Epsilon) {
-            lines.append(paragraph);
+        const double whole = measure.width(font, paragraph);
+        if (whole <= width + Epsilon) {
+            lines.append({paragraph, whole});
             continue;
         }
         QString current;
@@ -101,22 +114,48 @@ QStringList wrapText(TextMeasure& measure, const FontSpec& font, const QString& 
                 continue;
             }
             if (!current.isEmpty())
-                lines.append(current);
+                lines.append({current, currentWidth});
             current = word;
             currentWidth = w;
             while (current.size() > 1 && currentWidth > width + Epsilon) {
                 qsizetype fit = 1;
-                while (fit < current.size() &&
-                       measure.width(font, current.left(fit + 1)) <= width + Epsilon)
+                double fitWidth = measure.width(font, current.left(1));
+                while (fit < current.size()) {
+                    const double next = measure.width(font, current.left(fit + 1));
+                    if (next > width + Epsilon)
+                        break;
                     ++fit;
-                lines.append(current.left(fit));
+                    fitWidth = next;
+                }
+                lines.append({current.left(fit), fitWidth});
                 current = current.mid(fit);
                 currentWidth = measure.width(font, current);
             }
         }
-        lines.append(current);
+        lines.append({current, currentWidth});
     }
     return lines;
+}
+
+// The box a line is aligned in: the cell less the padding on each side, where
+// the line leaves room for it. A line that needs some of the padding keeps
+// the gap on the side it is aligned to and gives up the far one first, so a
+// column's left-aligned texts still start level; a centred line shares what
+// is left evenly. A line wider than its cell (a single character) gets the
+// whole cell.
+QRectF lineBox(const QRectF& cell, HAlign align, double lineWidth)
+{
+    const double spare = std::max(0.0, cell.width() - lineWidth);
+    double left = 0, right = 0;
+    if (align == HAlign::Center) {
+        left = right = std::min(CellPadding, spare / 2);
+    } else {
+        const double nearSide = std::min(CellPadding, spare);
+        const double farSide = std::min(CellPadding, spare - nearSide);
+        left = align == HAlign::Left ? nearSide : farSide;
+        right = align == HAlign::Left ? farSide : nearSide;
+    }
+    return cell.adjusted(left, 0, -right, 0);
 }
 
 QRectF lineRect(double x1, double y1, double x2, double y2)
@@ -314,7 +353,7 @@ private:
     {
         struct LaidCell {
             const Cell* cell;
-            QStringList lines;
+            Lines lines;
             double height;
         };
         std::vector<LaidCell> cells;
@@ -322,11 +361,11 @@ private:
         double height = band.height;
         for (const Cell& c : band.cells) {
             const QString text = cellText(c, scope);
-            QStringList lines;
+            Lines lines;
             double h = c.height;
             if (!text.isEmpty()) {
-                const double room = c.width - 2 * CellPadding;
-                lines = c.wordWrap ? wrapText(m_measure, c.font, text, room) : QStringList{text};
+                lines = c.wordWrap ? wrapText(m_measure, c.font, text, c.width)
+                                   : Lines{{text, m_measure.width(c.font, text)}};
                 if (c.wordWrap) {
                     const double needed =
                         static_cast<double>(lines.size()) * m_measure.lineHeight(c.font);
@@ -366,8 +405,7 @@ private:
         return p;
     }
 
-    void appendText(QList<Primitive>& items, const Cell& c, const QRectF& box,
-                    const QStringList& lines)
+    void appendText(QList<Primitive>& items, const Cell& c, const QRectF& box, const Lines& lines)
     {
         if (lines.isEmpty())
             return;
@@ -379,12 +417,14 @@ private:
         else if (c.vAlign == VAlign::Bottom)
             top += box.height() - block;
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Line& line = lines.at(i);
             Primitive p;
             p.kind = Primitive::Kind::Text;
-            p.rect = QRectF(box.left() + CellPadding, top + static_cast<double>(i) * lineHeight,
-                            box.width() - 2 * CellPadding, lineHeight);
+            const QRectF row(box.left(), top + static_cast<double>(i) * lineHeight, box.width(),
+                             lineHeight);
+            p.rect = lineBox(row, c.hAlign, line.width);
             p.color = c.textColor.toRgb();
-            p.text = lines.at(i);
+            p.text = line.text;
             p.font = c.font;
             p.align = c.hAlign;
             items.append(std::move(p));
