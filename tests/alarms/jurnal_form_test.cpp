@@ -21,6 +21,8 @@
 #include <QCalendarWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -82,6 +84,33 @@ QString shortDate(const QDate& d)
 const QColor Red(Qt::red);
 const QColor Blue(0x00, 0x00, 0xFF);
 
+// Pixels of a picked kind inside rect: text drawn in a pure colour has its
+// glyph cores in that colour, whatever the smoothing does to their edges.
+int countPixels(const QImage& image, const QRect& rect, bool (*kind)(QRgb))
+{
+    int n = 0;
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += kind(image.pixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+bool reddish(QRgb p)
+{
+    return qRed(p) >= 190 && qGreen(p) <= 70 && qBlue(p) <= 70;
+}
+
+bool bluish(QRgb p)
+{
+    return qBlue(p) >= 190 && qRed(p) <= 70 && qGreen(p) <= 70;
+}
+
+bool darkGrey(QRgb p)
+{
+    return qRed(p) <= 70 && qGreen(p) <= 70 && qBlue(p) <= 70;
+}
+
 } // namespace
 
 // The journal viewer as the operator meets it: opened by the main window's
@@ -99,6 +128,8 @@ private slots:
     void textsComeFromTheCurrentLanguage();
     void closeButtonRemovesTheWholeChild();
     void printingPreviewsTheDayAndReturnsToTheFirstRecord();
+    void selectedRowKeepsItsColourAndStaysVisible_data();
+    void selectedRowKeepsItsColourAndStaysVisible();
 
 private:
     void openViewer();
@@ -401,6 +432,88 @@ void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
     QCOMPARE(viewer->table().recordNumber(), 0);
     QVERIFY(!viewer->table().eof());
     QCOMPARE(model->rowCount(), 80);
+}
+
+// How the row came to be selected.
+enum class Selected { AsTheDayOpens, ByTheKeys, AfterThePreview };
+Q_DECLARE_METATYPE(Selected)
+
+void JurnalFormTest::selectedRowKeepsItsColourAndStaysVisible_data()
+{
+    QTest::addColumn<Selected>("how");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QColor>("colour"); // invalid: the grid's normal text
+    QTest::newRow("first alarm of the day as the day opens") << Selected::AsTheDayOpens << 0 << Red;
+    QTest::newRow("first alarm of the day after the preview")
+        << Selected::AfterThePreview << 0 << Red;
+    QTest::newRow("program exit chosen by the keys") << Selected::ByTheKeys << 2 << Blue;
+    QTest::newRow("plain entry chosen by the keys") << Selected::ByTheKeys << 1 << QColor();
+}
+
+void JurnalFormTest::selectedRowKeepsItsColourAndStaysVisible()
+{
+    QFETCH(Selected, how);
+    QFETCH(int, row);
+    QFETCH(QColor, colour);
+    const QDate day(2024, 1, 4);
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")),
+                 {{"06:00:00", day, "Останов конвейера", 1},
+                  {"06:05:00", day, "Запуск программы", 0},
+                  {"06:10:00", day, "Выход из программы", 2},
+                  {"06:15:00", day, "Останов конвейера", 1}});
+    ws->create();
+    openViewer();
+    pick(day);
+    auto* grid = viewer->findChild<QTableView*>(QStringLiteral("DBGrid"));
+    QVERIFY(grid);
+    if (how == Selected::ByTheKeys) {
+        grid->setFocus();
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(grid, Qt::Key_Down);
+    } else if (how == Selected::AfterThePreview) {
+        grid->selectRow(3);
+        testing::ModalWatcher<reports::TPreviewForm> previews([](reports::TPreviewForm*) {});
+        viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        QCOMPARE(previews.shown, 1);
+    }
+    QCOMPARE(grid->currentIndex().row(), row);
+    QVERIFY(grid->selectionModel()->isRowSelected(row, {}));
+
+    const QImage shot = grid->viewport()->grab().toImage();
+    const auto rowRect = [&](int r) {
+        return QRect(0, grid->rowViewportPosition(r), grid->viewport()->width(),
+                     grid->rowHeight(r));
+    };
+    const QRect selected = rowRect(row);
+    const int red = countPixels(shot, selected, reddish);
+    const int blue = countPixels(shot, selected, bluish);
+    const int dark = countPixels(shot, selected, darkGrey);
+    const QString seen = QStringLiteral("red %1, blue %2, dark %3").arg(red).arg(blue).arg(dark);
+    if (colour == Red)
+        QVERIFY2(red >= 10 && blue == 0, qPrintable(seen));
+    else if (colour == Blue)
+        QVERIFY2(blue >= 10 && red == 0, qPrintable(seen));
+    else
+        QVERIFY2(dark >= 10 && red == 0 && blue == 0, qPrintable(seen));
+
+    // The selection still shows: the selected row's ground, right of the
+    // left-aligned event text, is not the ground of the other rows.
+    const int groundX = grid->columnViewportPosition(2) + grid->columnWidth(2) - 12;
+    const auto ground = [&](int r) { return shot.pixel(groundX, rowRect(r).center().y()); };
+    for (int other = 0; other < 4; ++other) {
+        if (other == row)
+            continue;
+        QVERIFY2(ground(other) != ground(row), qPrintable(QStringLiteral("row %1").arg(other)));
+        // Alarms elsewhere stay red around the selection.
+        if (other == 3 || other == 0)
+            QVERIFY(countPixels(shot, rowRect(other), reddish) >= 10);
+    }
+
+    const QString shots = qEnvironmentVariable("TARVOK_SHOTS");
+    if (!shots.isEmpty())
+        QVERIFY(ws->form->grab().save(
+            shots + u'/' + QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'_') +
+            QStringLiteral(".png")));
 }
 
 QTEST_MAIN(JurnalFormTest)
