@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {18.3, 9.4},
                 repeated(200, 5.0)},
         // 17.7 mm of date in a 17.8 mm column: the case that shows a wrap.
+        // 48 rows under the title, 52 on each later page: 4 pages (7 when
+        // every date took two lines).
         PdfCase{"protocol",
                 {},
                 R"(^\s*\d{1,2}:\d\d:\d\d\s+05\.01\.2024\s+1\s+\d\d\s+100\s+\d{4}\s+Автомат\s*$)",
