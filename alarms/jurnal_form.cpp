@@ -138,6 +138,7 @@ void TJurnalForm::DateEdit1AcceptDate(const QDate& date)
 {
     if (!openDay(TabJurArh, QStringLiteral("jur_"), date, texts_.labName))
         return;
+    openDate_ = date;
     JurDS_->setTable(&TabJurArh);
     TabJurArh.first();
     if (JurDS_->rowCount() > 0)
@@ -150,8 +151,9 @@ void TJurnalForm::btnPrintClick()
         showMessage(texts_.lngNotChose);
         return;
     }
+    // The day of the records printed, whatever the editor was set to since.
     const reports::Variables variables = reports::journalVariables(
-        labName_->text(), DateEdit1_->text(), JurDS_->columns()[ColTime].title,
+        labName_->text(), dayText(openDate_), JurDS_->columns()[ColTime].title,
         JurDS_->columns()[ColDate].title, JurDS_->columns()[ColEvent].title);
     // The report walks the table's cursor; the grid reads rows by record
     // number and never through that cursor, so it needs no detaching here.

@@ -64,6 +64,8 @@ private:
 
     JurnalTexts texts_;
     tables::DbfTable TabJurArh;
+    // The day TabJurArh holds: the printout names it.
+    QDate openDate_;
 
     QLabel* labName_ = nullptr;
     widgets::DateEdit* DateEdit1_ = nullptr;

@@ -31,9 +31,7 @@ bool DayViewerWindow::openDay(tables::DbfTable& table, const QString& prefix, co
     closeDay();
     const QString path = QDir(programDir_).filePath(tables::DailyFileName(prefix, date));
     if (!QFileInfo(path).isFile()) {
-        showMessage(dayTitle + QLatin1Char(' ') +
-                    QLocale::system().toString(date, QLocale::ShortFormat) + QLatin1Char(' ') +
-                    messages_.lngAbsent);
+        showMessage(dayName(dayTitle, date) + QLatin1Char(' ') + messages_.lngAbsent);
         return false;
     }
     table.setPath(path);
@@ -47,6 +45,16 @@ bool DayViewerWindow::openDay(tables::DbfTable& table, const QString& prefix, co
         return false;
     }
     return true;
+}
+
+QString DayViewerWindow::dayName(const QString& dayTitle, const QDate& date)
+{
+    return dayTitle + QLatin1Char(' ') + dayText(date);
+}
+
+QString DayViewerWindow::dayText(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
 void DayViewerWindow::showMessage(const QString& text)

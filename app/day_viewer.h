@@ -48,6 +48,11 @@ protected:
     bool openDay(tables::DbfTable& table, const QString& prefix, const QDate& date,
                  const QString& dayTitle);
 
+    // "<dayTitle> <date>" with the date in the system's short date format:
+    // how a day is named in its messages and on its printouts.
+    static QString dayName(const QString& dayTitle, const QDate& date);
+    static QString dayText(const QDate& date);
+
     void showMessage(const QString& text);
     // Shows report in the modal preview window, captioned lngPreview, and
     // returns when the preview is closed.

@@ -167,7 +167,8 @@ void THistoryForm::FormCreate(const QString& languageFilePath)
     // nothing to load.
     DateEdit1->setDate(QDate::currentDate());
 
-    connect(DateEdit1, &QDateEdit::dateChanged, this, &THistoryForm::DateEdit1Change);
+    // A pick (also of the day shown) loads; browsing the calendar does not.
+    connect(DateEdit1, &widgets::DateEdit::dayChosen, this, &THistoryForm::DateEdit1Change);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &THistoryForm::DateEdit1Change);
     connect(btnZoomIn, &QPushButton::clicked, this, &THistoryForm::btnZoomInClick);
     connect(btnZoomOut, &QPushButton::clicked, this, &THistoryForm::btnZoomOutClick);

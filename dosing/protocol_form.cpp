@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -164,19 +163,9 @@ TProtocolForm::TProtocolForm(const QString& languageFilePath, const QString& pro
     DBGrid_->setModel(ViewDS_);
     outer->addWidget(DBGrid_, 1);
 
-    connect(DateEdit1_, &QDateEdit::dateChanged, this, [this] {
-        justChanged_ = true;
-        QTimer::singleShot(0, this, [this] { justChanged_ = false; });
-        DateEdit1Change();
-    });
-    // Picking the shown day again opens its file anew (to see doses recorded
-    // since).
-    connect(DateEdit1_, &widgets::DateEdit::acceptDate, this, [this] {
-        if (justChanged_)
-            justChanged_ = false;
-        else
-            DateEdit1Change();
-    });
+    // Every change of the date opens the day; picking the shown day again
+    // opens its file anew (to see doses recorded since).
+    connect(DateEdit1_, &widgets::DateEdit::dayChosen, this, &TProtocolForm::DateEdit1Change);
     connect(rbAll_, &QRadioButton::clicked, this, &TProtocolForm::rbAllClick);
     connect(rbWith_, &QRadioButton::clicked, this, &TProtocolForm::rbWithClick);
     connect(Spin1_, &QSpinBox::valueChanged, this, &TProtocolForm::Spin1Change);
@@ -231,8 +220,10 @@ QStringList TProtocolForm::columnTitles() const
 
 void TProtocolForm::DateEdit1Change()
 {
-    if (!openDay(TabView, QStringLiteral("doz_"), DateEdit1_->date(), labName_->text()))
+    const QDate date = DateEdit1_->date();
+    if (!openDay(TabView, QStringLiteral("doz_"), date, labName_->text()))
         return;
+    openDate_ = date;
     applyFilter();
 }
 
@@ -303,7 +294,8 @@ void TProtocolForm::btnPrintClick()
         showMessage(lngNotChose_);
         return;
     }
-    const QString name = labName_->text() + QLatin1Char(' ') + DateEdit1_->text();
+    // The day of the records printed, whatever the editor was set to since.
+    const QString name = dayName(labName_->text(), openDate_);
     // The grid lets go of the table while the report walks its cursor.
     ViewDS_->setTable(nullptr);
     showPreview(reports::prepareProtocol(TabView, name, columnTitles()));

@@ -73,10 +73,8 @@ private:
     TimeWindow& bounds_;
     tables::DbfTable TabView;
     bool filtered_ = false;
-    // Set from a date change until the event loop runs again: the calendar
-    // pick that made the change also reports the pick, which must not open
-    // the day a second time.
-    bool justChanged_ = false;
+    // The day TabView holds: the printout names it.
+    QDate openDate_;
     QString lngNotChose_;
 
     QLabel* labName_ = nullptr;

@@ -3,20 +3,34 @@
 #include "widgets/date_edit.h"
 
 #include <QCalendarWidget>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionComboBox>
+#include <QScreen>
 #include <QTextCharFormat>
+#include <QVBoxLayout>
 
 namespace tarvok::widgets {
 
-DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent), m_calendar(new QCalendarWidget(this))
+DateEdit::DateEdit(QWidget* parent)
+    : QDateEdit(parent), m_popup(new QFrame(this, Qt::Popup)),
+      m_calendar(new QCalendarWidget(m_popup))
 {
+    // Draws the drop-down arrow; the popup behind it is this editor's own.
     setCalendarPopup(true);
     setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+    // The date reads as the system writes dates, month names included; the
+    // calendar speaks the interface's language (the default locale).
+    setLocale(QLocale::system());
+    m_calendar->setLocale(QLocale());
+
+    m_popup->setFrameShape(QFrame::Box);
+    auto* layout = new QVBoxLayout(m_popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_calendar);
+    m_popup->installEventFilter(this);
 
     // The weekend is marked whatever the calendar's locale considers it.
     QTextCharFormat weekend;
@@ -24,10 +38,10 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent), m_calendar(new QCalenda
     m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
     m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
     m_calendar->setGridVisible(true);
-    setCalendarWidget(m_calendar);
 
     // Paste, drops and input methods go to the text field directly.
     lineEdit()->setReadOnly(true);
+    lineEdit()->installEventFilter(this);
     // A selected day or month would look as if it could be typed over.
     connect(this, &QDateTimeEdit::dateChanged, lineEdit(), &QLineEdit::deselect);
 
@@ -35,10 +49,14 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent), m_calendar(new QCalenda
     f.setBold(true);
     setFont(f);
 
-    // The popup sets the date from the same signals before these run, so
-    // date() already is the accepted one.
-    connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::acceptDate);
-    connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::acceptDate);
+    // Only these two are picks; selectionChanged() is browsing. Some styles
+    // activate on a single click, which then sends both: pick() takes the
+    // first one only.
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
+    connect(this, &QDateTimeEdit::dateChanged, this, &DateEdit::dayChosen);
+    connect(this, &QDateTimeEdit::dateChanged, this, &DateEdit::showDateInCalendar);
+    showDateInCalendar();
 }
 
 void DateEdit::setTextColor(const QColor& color)
@@ -55,6 +73,47 @@ QColor DateEdit::textColor() const
     return palette().color(QPalette::Text);
 }
 
+void DateEdit::showCalendar()
+{
+    if (m_popup->isVisible() || !isEnabled())
+        return;
+    showDateInCalendar();
+    m_popup->adjustSize();
+    const QSize size = m_popup->sizeHint();
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* screen = this->screen()) {
+        // Above the editor when there is no room below, as a drop-down does.
+        const QRect room = screen->availableGeometry();
+        if (at.y() + size.height() > room.bottom())
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - size.height());
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - size.width() + 1)));
+        at.setY(qMax(room.top(), at.y()));
+    }
+    m_popup->move(at);
+    m_popup->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DateEdit::pick(const QDate& date)
+{
+    // Closed first: what the pick opens (a day's file, a message box) comes
+    // up over the window, not under the calendar.
+    if (!m_popup->isVisible() || !date.isValid())
+        return;
+    m_popup->hide();
+    const bool same = date == this->date();
+    setDate(date);
+    if (same)
+        emit dayChosen(date);
+    emit acceptDate(date);
+}
+
+void DateEdit::showDateInCalendar()
+{
+    m_calendar->setSelectedDate(date());
+    m_calendar->setCurrentPage(date().year(), date().month());
+}
+
 void DateEdit::focusInEvent(QFocusEvent* event)
 {
     QDateEdit::focusInEvent(event);
@@ -66,11 +125,23 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     // Alt+Down only: F4 is a command key of the main window.
     if (event->key() == Qt::Key_Down && event->modifiers().testFlag(Qt::AltModifier)) {
-        openCalendar();
+        showCalendar();
         event->accept();
         return;
     }
     // Tab, Escape, Enter and shortcuts belong to the window.
+    event->ignore();
+}
+
+void DateEdit::mousePressEvent(QMouseEvent* event)
+{
+    // The arrow and the frame around the text; QDateTimeEdit's own handler
+    // would make its popup.
+    if (event->button() == Qt::LeftButton) {
+        showCalendar();
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 
@@ -85,27 +156,34 @@ void DateEdit::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
+bool DateEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        // The text cannot be typed into: a click on it opens the calendar.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            showCalendar();
+        return true;
+    }
+    if (watched == m_popup) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A press on the editor while the calendar is open only closes
+            // it; replayed, it would open it again.
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const QPoint onEditor = mapFromGlobal(press->globalPosition().toPoint());
+            m_popup->setAttribute(Qt::WA_NoMouseReplay, rect().contains(onEditor));
+        } else if (event->type() == QEvent::Hide) {
+            // Escape or a click outside: what was browsed is forgotten.
+            showDateInCalendar();
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
 void DateEdit::stepBy(int) {}
 
 QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const
 {
     return StepNone;
-}
-
-void DateEdit::openCalendar()
-{
-    // QDateTimeEdit opens its popup only from a press on the drop-down arrow,
-    // so the keyboard path presses it.
-    QStyleOptionComboBox option;
-    option.initFrom(this);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
-    const QPointF at = arrow.center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QDateEdit::mousePressEvent(&press);
 }
 
 } // namespace tarvok::widgets

@@ -8,6 +8,7 @@
 #include "reports/preview_form.h"
 #include "tables/daily_files.h"
 #include "tables/dbf_table.h"
+#include "tests/support/calendar.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/modal_windows.h"
 #include "tests/support/workstation.h"
@@ -128,6 +129,7 @@ private slots:
     void textsComeFromTheCurrentLanguage();
     void closeButtonRemovesTheWholeChild();
     void printingPreviewsTheDayAndReturnsToTheFirstRecord();
+    void browsingTheCalendarOpensNothingAndThePrintoutNamesTheOpenDay();
     void selectedRowKeepsItsColourAndStaysVisible_data();
     void selectedRowKeepsItsColourAndStaysVisible();
 
@@ -174,11 +176,7 @@ void JurnalFormTest::pick(const QDate& date)
 {
     auto* edit = viewer->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"));
     QVERIFY(edit);
-    edit->setDate(date);
-    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
-    QTRY_VERIFY(edit->calendarWidget()->isVisible());
-    QTest::keyClick(edit->calendarWidget()->findChild<QTableView*>(), Qt::Key_Return);
-    QTRY_VERIFY(!edit->calendarWidget()->isVisible());
+    QVERIFY(testing::pickInCalendar(edit, date));
 }
 
 QStringList JurnalFormTest::column(int c) const
@@ -432,6 +430,69 @@ void JurnalFormTest::printingPreviewsTheDayAndReturnsToTheFirstRecord()
     QCOMPARE(viewer->table().recordNumber(), 0);
     QVERIFY(!viewer->table().eof());
     QCOMPARE(model->rowCount(), 80);
+}
+
+void JurnalFormTest::browsingTheCalendarOpensNothingAndThePrintoutNamesTheOpenDay()
+{
+    const QDate day(2024, 1, 4); // Thursday; the 5th has no file, the weekend neither
+    QList<Entry> entries;
+    for (int i = 0; i < 120; ++i) // several pages, each with its footer
+        entries.append({"10:00:00", day, "Запуск программы", 0});
+    writeJournal(ws->path(QStringLiteral("jur_2024_01_04.dbf")), entries);
+    ws->create();
+    openViewer();
+    pick(day);
+    QCOMPARE(model->rowCount(), 120);
+    auto* edit = viewer->findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"));
+
+    BoxAnswerer boxes;
+    QVERIFY(testing::openCalendar(edit));
+    testing::browseCalendar(edit, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageDown},
+                            -1);
+    QVERIFY(edit->calendarWidget()->selectedDate() != day);
+    QVERIFY(testing::leaveCalendar(edit, false));
+    QCoreApplication::processEvents();
+    QVERIFY(boxes.seen.isEmpty());
+    QVERIFY(viewer->isDayOpen());
+    QCOMPARE(model->rowCount(), 120);
+    QCOMPARE(edit->date(), day);
+    QCOMPARE(edit->text(), shortDate(day));
+
+    // Set by the program, not picked: the day open is still the 4th.
+    edit->setDate(day.addDays(2));
+    QVector<PreviewSeen> seen;
+    testing::ModalWatcher<reports::TPreviewForm> previews([&seen](reports::TPreviewForm* preview) {
+        for (const reports::Page& page : preview->report().pages) {
+            PreviewSeen p;
+            for (const reports::Primitive& item : page.items)
+                if (item.kind == reports::Primitive::Kind::Text)
+                    p.texts.append(item.text);
+            seen.append(p);
+        }
+    });
+    viewer->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+    QVERIFY(seen.size() >= 2);
+    const QString name = QStringLiteral("Журнал работы за ") + shortDate(day);
+    // The title on the first page and the footer on every page.
+    QCOMPARE(seen[0].texts.count(name), 2);
+    for (const PreviewSeen& page : seen) {
+        QVERIFY2(page.texts.contains(name), qPrintable(page.texts.join(u'|')));
+        for (const QString& text : page.texts)
+            QVERIFY2(!text.startsWith(QStringLiteral("Журнал работы за ")) || text == name,
+                     qPrintable(text));
+    }
+
+    // One pick of a day without a file: one box.
+    edit->setDate(day);
+    QVERIFY(testing::openCalendar(edit));
+    testing::browseCalendar(edit, {Qt::Key_Right});
+    QVERIFY(testing::leaveCalendar(edit, true));
+    QTRY_COMPARE(boxes.seen.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("Журнал работы за ") + shortDate(day.addDays(1)) +
+                                     QStringLiteral(" отсутствует"));
+    QVERIFY(!viewer->isDayOpen());
 }
 
 // How the row came to be selected.

@@ -6,6 +6,7 @@
 #include "archive/history_data.h"
 #include "archive/history_form.h"
 #include "tables/dbf_table.h"
+#include "tests/support/calendar.h"
 #include "tests/support/message_boxes.h"
 #include "tests/support/workstation.h"
 #include "widgets/date_edit.h"
@@ -114,6 +115,7 @@ private slots:
     void failedPrintJobIsReported();
     void printsADayWithoutTheWindow_data();
     void printsADayWithoutTheWindow();
+    void calendarLoadsADayOnlyWhenOneIsPicked();
 
 private:
     void writeDay(const QString& name, int records);
@@ -597,6 +599,39 @@ void HistoryFormTest::printsADayWithoutTheWindow()
     }
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QVERIFY(watcher->boxes.seen.isEmpty());
+}
+
+void HistoryFormTest::calendarLoadsADayOnlyWhenOneIsPicked()
+{
+    writeDay(DayFile, 3);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    QCOMPARE(watcher->waitCaptions.size(), 1);
+    auto* edit = find<widgets::DateEdit>(f, "DateEdit1");
+
+    // Days without files under the keys and the wheel: no box, no load.
+    QVERIFY(testing::openCalendar(edit));
+    testing::browseCalendar(edit, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_PageUp}, 1);
+    QVERIFY(testing::leaveCalendar(edit, false));
+    QCoreApplication::processEvents();
+    QVERIFY(watcher->boxes.seen.isEmpty());
+    QCOMPARE(watcher->waitCaptions.size(), 1);
+    QCOMPARE(edit->date(), Day);
+    QCOMPARE(f->chart()->seriesShown(), 3);
+
+    // A pick loads once; the day shown picked again loads anew.
+    QVERIFY(testing::pickInCalendar(edit, Day.addDays(1)));
+    QTRY_COMPARE(watcher->boxes.seen.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(watcher->boxes.seen.size(), 1);
+    QCOMPARE(f->chart()->seriesShown(), 0);
+    for (int load = 2; load <= 3; ++load) {
+        QVERIFY(testing::pickInCalendar(edit, Day));
+        QCOMPARE(watcher->waitCaptions.size(), load);
+        QCOMPARE(f->chart()->seriesShown(), 3);
+    }
+    QCOMPARE(watcher->boxes.seen.size(), 1);
 }
 
 int main(int argc, char* argv[])

@@ -4,11 +4,13 @@
 
 #include "tests/dosing/protocol_fixture.h"
 #include "tests/dosing/window_support.h"
+#include "tests/support/calendar.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -17,6 +19,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace tarvok;
 using dosing::TProtocolForm;
@@ -55,6 +59,7 @@ private slots:
     void printedProtocolIsTheGridInTheCurrentLanguage_data();
     void printedProtocolIsTheGridInTheCurrentLanguage();
     void openShowsTheEmptyReportForLoading();
+    void browsingOpensNothingAndEachPickOpensOnce();
 
 private:
     void open(const QString& language = {});
@@ -104,12 +109,7 @@ void ProtocolFormTest::open(const QString& language)
 
 void ProtocolFormTest::choose(const QDate& date)
 {
-    QCoreApplication::processEvents(); // each pick is an event of its own
-    auto* edit = find<widgets::DateEdit>("DateEdit1");
-    if (edit->date() == date)
-        emit edit->acceptDate(date); // picking the shown day again
-    else
-        edit->setDate(date);
+    QVERIFY(tarvok::testing::pickInCalendar(find<widgets::DateEdit>("DateEdit1"), date));
 }
 
 void ProtocolFormTest::setSpins(int s1, int s2, int s3, int s4)
@@ -344,6 +344,53 @@ void ProtocolFormTest::openShowsTheEmptyReportForLoading()
     QCOMPARE(previews.seen[0].caption, QStringLiteral("Предварительный просмотр"));
     QCOMPARE(previews.seen[0].report, reports::emptyReport());
     QVERIFY(viewer); // the viewer stays
+}
+
+void ProtocolFormTest::browsingOpensNothingAndEachPickOpensOnce()
+{
+    tarvok::testing::BoxAnswerer boxes;
+    tarvok::testing::PreviewCloser previews;
+    open();
+    choose(Day);
+    QCOMPARE(times().size(), 7);
+    auto* edit = find<widgets::DateEdit>("DateEdit1");
+
+    // Over the next day (which has a file) and four without: nothing opens.
+    QVERIFY(tarvok::testing::openCalendar(edit));
+    tarvok::testing::browseCalendar(edit,
+                                    {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                     Qt::Key_Right, Qt::Key_PageDown},
+                                    1);
+    QCOMPARE(edit->date(), Day);
+    QVERIFY(tarvok::testing::leaveCalendar(edit, false));
+    QCoreApplication::processEvents();
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(edit->date(), Day);
+    QCOMPARE(edit->text(), shortDate(Day));
+    QCOMPARE(times().size(), 7);
+
+    find<QPushButton>("btnPrint")->click();
+    QCOMPARE(previews.seen.size(), 1);
+    const QString name = QStringLiteral("Протокол дозирования за ") + shortDate(Day);
+    const reports::Page& first = previews.seen[0].report.pages.value(0);
+    const auto title =
+        std::find_if(first.items.begin(), first.items.end(), [](const reports::Primitive& p) {
+            return p.kind == reports::Primitive::Kind::Text;
+        });
+    QVERIFY(title != first.items.end());
+    QCOMPARE(title->text, name);
+
+    // A day without a file, picked once and then again: a box for each pick.
+    const QDate missing(2024, 1, 9);
+    for (int pick = 1; pick <= 2; ++pick) {
+        choose(missing);
+        QTRY_COMPARE(boxes.seen.size(), pick);
+        QTest::qWait(50);
+        QCOMPARE(boxes.seen.size(), pick);
+        QCOMPARE(boxes.seen.last().text, QStringLiteral("Протокол дозирования за ") +
+                                             shortDate(missing) + QStringLiteral(" отсутствует"));
+        QVERIFY(!viewer->isDayOpen());
+    }
 }
 
 QTEST_MAIN(ProtocolFormTest)
