@@ -6,6 +6,7 @@
 #include "tests/dosing/protocol_fixture.h"
 #include "tests/dosing/window_support.h"
 #include "tests/reports/dosing_report_lines.h"
+#include "tests/support/calendar.h"
 #include "widgets/date_edit.h"
 
 #include <QAction>
@@ -86,6 +87,7 @@ private slots:
     void cleanup();
 
     void dialogAsTheOperatorSeesItAndCancel();
+    void calendarKeysStayInTheCalendar();
     void reportOfEachShift_data();
     void reportOfEachShift();
     void missingDayGivesTheMessageForEveryShift();
@@ -170,6 +172,40 @@ void RapDlgFormTest::dialogAsTheOperatorSeesItAndCancel()
     QVERIFY(previews.seen.isEmpty());
     QVERIFY(boxes.seen.isEmpty());
     QVERIFY(workingFilesGone());
+}
+
+void RapDlgFormTest::calendarKeysStayInTheCalendar()
+{
+    tarvok::testing::BoxAnswerer boxes;
+    tarvok::testing::PreviewCloser previews;
+    ws->create();
+    bool stayedUp = false;
+    QDate shown;
+    DialogAnswerer answer([&](TRapDlgForm* d) {
+        widgets::DateEdit* edit = d->DateEdit1();
+        // Escape leaves the calendar, not the dialog, and forgets the browsing.
+        QVERIFY(tarvok::testing::openCalendar(edit));
+        tarvok::testing::browseCalendar(edit, {Qt::Key_Left, Qt::Key_PageUp}, 1);
+        QVERIFY(tarvok::testing::leaveCalendar(edit, false));
+        QCoreApplication::processEvents();
+        stayedUp = d->isVisible();
+        shown = edit->date();
+        // Enter picks the day; the dialog's default button is not pressed.
+        QVERIFY(tarvok::testing::pickInCalendar(edit, Day));
+        QCoreApplication::processEvents();
+        stayedUp = stayedUp && d->isVisible();
+        d->ComboBox1()->setCurrentIndex(1);
+        d->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    run();
+
+    QVERIFY(stayedUp);
+    QCOMPARE(shown, QDate::currentDate());
+    QVERIFY(boxes.seen.isEmpty());
+    QCOMPARE(previews.seen.size(), 1);
+    const QStringList lines = tarvok::testing::reportLines(previews.seen[0].report);
+    QCOMPARE(lines.value(0), QStringLiteral("Рапорт за ") + shortDate(Day));
+    QCOMPARE(lines.value(1), dosing::ShiftTexts{}.shifts[1]);
 }
 
 void RapDlgFormTest::reportOfEachShift_data()
