@@ -42,7 +42,7 @@ target_link_libraries(tarvok_app_ui PUBLIC
   tarvok_app_options_ui tarvok_app_options_link tarvok_mimic_ui tarvok_tasks_ui tarvok_tasks_link tarvok_app_child_windows_ui
   tarvok_alarms_jurnal_ui tarvok_archive_history_ui
   tarvok_dosing_ui
-  tarvok_app_window_helpers_ui tarvok_platform_jpeg_ui tarvok_warnings)
+  tarvok_app_window_helpers_ui tarvok_platform_jpeg_ui tarvok_app_help_ui tarvok_warnings)
 # The picture is kept as a JPEG and decoded by libjpeg at run time.
 qt_add_resources(tarvok_app_ui tarvok_app_pictures
   PREFIX /tarvok

@@ -13,6 +13,7 @@
 #include "app/closing.h"
 #include "app/colours.h"
 #include "app/desk_form.h"
+#include "app/help_form.h"
 #include "app/language.h"
 #include "app/link_port_control.h"
 #include "app/opt_form.h"
@@ -161,9 +162,12 @@ void TMainFormAlb::buildMenus()
 
     auto* mnuHelp = new QMenu(this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    // Left without an action: there is no help to show.
     QAction* mnuSprav = mnuHelp->addAction(pictureIcon(Picture::Help), QString());
     mnuSprav->setObjectName(QStringLiteral("mnuSprav"));
+    // The guide is a window of its own, not a child: opening it leaves the
+    // viewer it explains open beside it.
+    connect(mnuSprav, &QAction::triggered, this,
+            [this] { THelpForm::open(this, languageFilePath()); });
     QAction* mnuAbout = mnuHelp->addAction(QString());
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
     connect(mnuAbout, &QAction::triggered, this, [this] {

@@ -205,7 +205,8 @@ void MainFormTest::startsWithBuiltInTextsAndStartEvent()
     QCOMPARE(journal,
              (std::vector<std::pair<QString, int>>{{QStringLiteral("Запуск программы"), 0}}));
 
-    find<QAction>("mnuSprav")->trigger(); // no help: nothing opens
+    // The guide opens in a window of its own, not as a child or a modal one.
+    find<QAction>("mnuSprav")->trigger();
     QVERIFY(form->mdiArea()->subWindowList().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
