@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: Tarvok developers
 #
-# Builds the Debian package, installs it with apt-get, starts the installed
-# workstation under Xvfb against the installed simulator, takes a screenshot
-# and removes the package again.
+# Builds the Debian package, checks it with lintian, installs it with
+# apt-get, starts the installed workstation under Xvfb against the installed
+# simulator, takes a screenshot and removes the package again.
 #   scripts/package_check.sh [SCREENSHOT.png]
 # Needs root (apt-get). Uses build/ as ./run.sh does.
 set -euo pipefail
@@ -14,6 +14,13 @@ scripts/setup.sh
 (cd build && rm -f tarvok_*.deb && cpack -G DEB >/dev/null)
 deb="$(ls "$PWD"/build/tarvok_*.deb)"
 echo "Package: $deb"
+# Debian's package checks: any error or warning stops here.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb"
+  echo "lintian: no error or warning"
+else
+  echo "lintian is not installed: package not checked"
+fi
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive apt-get remove -y tarvok >/dev/null; echo "Package removed."' EXIT
 
