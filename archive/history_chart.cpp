@@ -20,6 +20,8 @@ const std::array<QColor, HistoryChart::SeriesCount> seriesColours{
     QColor(0x00, 0x00, 0xFF), QColor(0x00, 0x80, 0x00), QColor(0x80, 0x00, 0x80)};
 const QColor legendBackground(0xFF, 0xFF, 0xD2);
 constexpr int legendShadow = 2;
+// A key step moves the view by this share of its width.
+constexpr double scrollStepShare = 0.1;
 
 // Ticks on whole record numbers, labelled with the records' times.
 class TimeTicker : public QCPAxisTicker {
@@ -64,6 +66,18 @@ protected:
     }
 };
 
+// How far the view may move of the wanted delta: a view narrower than the day
+// stays inside it, a wider one keeps the whole day in sight; a view already
+// past an end goes no further out and comes back without a jump.
+double allowedShift(const QCPRange& view, const QCPRange& day, double delta)
+{
+    const double first = std::min(day.lower, day.upper - view.size());
+    const double last = std::max(day.lower, day.upper - view.size());
+    if (delta > 0)
+        return std::min(delta, std::max(0.0, last - view.lower));
+    return std::max(delta, std::min(0.0, first - view.lower));
+}
+
 } // namespace
 
 struct HistoryChart::Parts {
@@ -76,6 +90,7 @@ struct HistoryChart::Parts {
     QCPRange homeY;
     QCPRange emptyX; // the ranges of a chart without series
     QCPRange emptyY;
+    std::optional<QPoint> dragFrom; // in the plot's coordinates, while dragging
 };
 
 HistoryChart::HistoryChart(QWidget* parent)
@@ -138,9 +153,74 @@ HistoryChart::HistoryChart(QWidget* parent)
     m_parts->emptyX = m_parts->homeX = m_plot->xAxis->range();
     m_parts->emptyY = m_parts->homeY = m_plot->yAxis->range();
 
+    // The right button and the keys are taken before the plot sees them:
+    // the plot would start its zoom rectangle on any button.
+    m_plot->installEventFilter(this);
+    m_plot->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_plot);
+
     connect(m_plot, &QCustomPlot::mouseMove, this, [this](QMouseEvent* event) {
         emit mouseMoved(m_plot->mapTo(this, event->position().toPoint()));
     });
+    // After the replot, not at the range change: new ranges may relabel the
+    // value axis and so move the plotting rectangle under the cursor.
+    connect(m_plot, &QCustomPlot::afterReplot, this, &HistoryChart::viewChanged);
+}
+
+bool HistoryChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_plot)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        // Not in the middle of a zoom rectangle drawn with the left button.
+        if (mouse->buttons() == Qt::RightButton &&
+            m_plot->axisRect()->rect().contains(mouse->position().toPoint()))
+            m_parts->dragFrom = mouse->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!m_parts->dragFrom)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // The release went elsewhere (a window came up in between).
+        if (!(mouse->buttons() & Qt::RightButton)) {
+            m_parts->dragFrom.reset();
+            return false;
+        }
+        const QPoint to = mouse->position().toPoint();
+        emit mouseMoved(m_plot->mapTo(this, to));
+        // The grabbed point follows the mouse.
+        const double delta = m_plot->xAxis->pixelToCoord(m_parts->dragFrom->x()) -
+                             m_plot->xAxis->pixelToCoord(to.x());
+        m_parts->dragFrom = to;
+        // Moves come faster than frames: one replot per frame.
+        if (shiftView(delta))
+            m_plot->replot(QCustomPlot::rpQueuedReplot);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        m_parts->dragFrom.reset();
+        return true;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+            scrollSteps(key->key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 HistoryChart::~HistoryChart() = default;
@@ -268,6 +348,27 @@ void HistoryChart::undoZoom()
     m_plot->xAxis->setRange(m_parts->homeX);
     m_plot->yAxis->setRange(m_parts->homeY);
     m_plot->replot();
+}
+
+bool HistoryChart::shiftView(double delta)
+{
+    const QCPRange view = m_plot->xAxis->range();
+    delta = allowedShift(view, m_parts->homeX, delta);
+    if (delta == 0)
+        return false;
+    m_plot->xAxis->setRange(view.lower + delta, view.upper + delta);
+    return true;
+}
+
+void HistoryChart::scrollBy(double delta)
+{
+    if (shiftView(delta))
+        m_plot->replot();
+}
+
+void HistoryChart::scrollSteps(int steps)
+{
+    scrollBy(steps * scrollStepShare * m_plot->xAxis->range().size());
 }
 
 HistoryChart::Range HistoryChart::horizontalRange() const

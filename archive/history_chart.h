@@ -22,8 +22,9 @@ struct HistoryTexts;
 // The history window's chart: three line trends of one doser's day over the
 // record numbers, labelled with the records' times, with a two-line title,
 // axis titles and a legend at the bottom. Zooms by the buttons' percentage,
-// by a dragged rectangle and by the wheel around the cursor; the zoom is
-// undone to the whole day.
+// by a dragged rectangle and by the wheel around the cursor; scrolls along
+// the day by a drag with the right button and by the Left and Right keys;
+// zoom and scroll are undone to the whole day.
 //
 // The chart library stays behind this class: its header is heavy to compile
 // and nothing else needs it.
@@ -68,6 +69,14 @@ public:
     void zoomPercent(int percent);
     // Back to the whole day, whatever zoom and scroll came before.
     void undoZoom();
+    // Moves the view along the time axis by delta records (positive: later),
+    // keeping its width and the value axis. The view stops at the day's
+    // ends: a view narrower than the day stays inside it, a wider one keeps
+    // the whole day in sight.
+    void scrollBy(double delta);
+    // One key step: a tenth of the visible time range, later for a positive
+    // count.
+    void scrollSteps(int steps);
     Range horizontalRange() const;
     Range verticalRange() const;
     // Shows exactly these ranges (what a zoom step does).
@@ -98,8 +107,18 @@ public:
 signals:
     // The mouse moved over the chart, in this widget's coordinates.
     void mouseMoved(const QPoint& pos);
+    // The chart was drawn anew (zoom, scroll, undo, a new day, a resize):
+    // what lies under a given position may have changed.
+    void viewChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Moves the time axis by what the day's ends allow of delta, without
+    // drawing; false when it did not move.
+    bool shiftView(double delta);
+
     struct Parts;
     std::unique_ptr<Parts> m_parts;
     QCustomPlot* m_plot;

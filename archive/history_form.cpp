@@ -138,6 +138,10 @@ void THistoryForm::buildLayout()
     btnZoomIn = named(new QPushButton(bottom), u"btnZoomIn");
     btnZoomOut = named(new QPushButton(bottom), u"btnZoomOut");
     btnReset = named(new QPushButton(bottom), u"btnReset");
+    // A click leaves the keyboard where it was, so that the arrow keys go on
+    // scrolling a chart the operator zooms with these buttons.
+    for (QPushButton* b : {btnZoomIn, btnZoomOut, btnReset})
+        b->setFocusPolicy(Qt::TabFocus);
     labTime = named(new QLabel(bottom), u"labTime");
     labVes = named(new QLabel(bottom), u"labVes");
     paintText(labTime, Qt::black, true);
@@ -176,6 +180,7 @@ void THistoryForm::FormCreate(const QString& languageFilePath)
     connect(btnPrint, &QPushButton::clicked, this, &THistoryForm::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &THistoryForm::btnCloseClick);
     connect(DBChart1, &HistoryChart::mouseMoved, this, &THistoryForm::DBChart1MouseMove);
+    connect(DBChart1, &HistoryChart::viewChanged, this, &THistoryForm::refreshReadOut);
 }
 
 void THistoryForm::LoadLanguage(const QString& languageFilePath)
@@ -285,6 +290,7 @@ void THistoryForm::btnResetClick()
 
 void THistoryForm::DBChart1MouseMove(const QPoint& pos)
 {
+    m_cursor = pos;
     if (!DBChart1->insidePlot(pos))
         return;
     const QPointF values = DBChart1->valuesAt(pos);
@@ -294,6 +300,12 @@ void THistoryForm::DBChart1MouseMove(const QPoint& pos)
     labVes->setText(m_texts.lngVes + QStringLiteral(": ") + formatChartValue(values.y()) + u' ' +
                     m_texts.lngKg);
     labTime->setText(m_texts.lngTime + QStringLiteral(": ") + DBChart1->pointLabel(*n));
+}
+
+void THistoryForm::refreshReadOut()
+{
+    if (m_cursor)
+        DBChart1MouseMove(*m_cursor);
 }
 
 void THistoryForm::btnPrintClick()

@@ -71,6 +71,9 @@ public:
     void btnResetClick();
     // pos in the chart's coordinates.
     void DBChart1MouseMove(const QPoint& pos);
+    // The read-out anew for the last cursor position, after the view under
+    // it changed (zoom, scroll, another day or doser).
+    void refreshReadOut();
     // Asks for a printer, then prints the chart on it.
     void btnPrintClick();
     // The printing behind btnPrintClick, on a printer already chosen.
@@ -101,7 +104,8 @@ private:
     std::unique_ptr<QPrinter> m_printer; // made at the first print
     bool m_loading = false;
     bool m_reloadWanted = false;
-    bool m_closeWanted = false; // asked while a day was loading
+    bool m_closeWanted = false;     // asked while a day was loading
+    std::optional<QPoint> m_cursor; // last position over the chart
 
     QLabel* labName = nullptr;
     widgets::DateEdit* DateEdit1 = nullptr;

@@ -6,8 +6,11 @@
 // a read-out update, beside the same file read by the table engine alone.
 //   tarvok_history_bench [benchmark flags]
 //   tarvok_history_bench --show-day DIR YYYY-MM-DD DOSER [--shot PNG] [--pdf PDF]
+//                        [--zoom STEPS] [--scroll STEPS]
 //       opens the workstation's main window, the history window and that day
-//       (for /usr/bin/time -v and for looking at it), then quits.
+//       (for /usr/bin/time -v and for looking at it), zoomed in and scrolled
+//       by that many button clicks and key steps (negative: earlier), then
+//       quits.
 
 #include "app/desk_form.h"
 #include "archive/archive_recorder.h"
@@ -84,6 +87,9 @@ struct Window {
 
     Window()
     {
+        // The day is written by whichever benchmark runs first, also when a
+        // filter runs one alone.
+        (void)fullDay();
         form.setAttribute(Qt::WA_DeleteOnClose, false);
         bench::showAt(form, 1280, 900);
         form.findChild<widgets::DateEdit*>(QStringLiteral("DateEdit1"))->setDate(BenchDay);
@@ -221,6 +227,28 @@ void BM_ResetUntilPainted(benchmark::State& state)
 }
 BENCHMARK(BM_ResetUntilPainted)->Unit(benchmark::kMillisecond);
 
+// One scroll step of a view zoomed to a tenth of the day until repainted
+// (goal < 30 ms, as a zoom step); it turns at the day's ends.
+void BM_ScrollStepUntilPainted(benchmark::State& state)
+{
+    Window w;
+    w.choose(0);
+    archive::HistoryChart* chart = w.form.chart();
+    const archive::HistoryChart::Range day = chart->horizontalRange();
+    const double width = (day.upper - day.lower) / 10;
+    chart->setRanges({day.lower, day.lower + width}, chart->verticalRange());
+    int direction = 1;
+    for (auto _ : state) {
+        const double before = chart->horizontalRange().lower;
+        chart->scrollSteps(direction);
+        w.form.chart()->plotArea()->repaint();
+        if (chart->horizontalRange().lower == before)
+            direction = -direction;
+    }
+    state.SetLabel(withReference("goal < 30 ms"));
+}
+BENCHMARK(BM_ScrollStepUntilPainted)->Unit(benchmark::kMillisecond);
+
 // Reference: a repaint of the chart with nothing changed (the blit alone).
 void BM_RepaintUnchanged(benchmark::State& state)
 {
@@ -256,7 +284,8 @@ BENCHMARK(BM_ReadOutUpdate)->Unit(benchmark::kMicrosecond);
 int showDay(const QStringList& args)
 {
     if (args.size() < 3) {
-        std::fprintf(stderr, "--show-day DIR YYYY-MM-DD DOSER [--shot PNG] [--pdf PDF]\n");
+        std::fprintf(stderr, "--show-day DIR YYYY-MM-DD DOSER [--shot PNG] [--pdf PDF]"
+                             " [--zoom STEPS] [--scroll STEPS]\n");
         return 2;
     }
     const QString dir = args[0];
@@ -264,11 +293,17 @@ int showDay(const QStringList& args)
     const int doser = args[2].toInt();
     QString shot;
     QString pdf;
+    int zoomSteps = 0;
+    int scrollSteps = 0;
     for (qsizetype i = 3; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--shot"))
             shot = args[i + 1];
         else if (args[i] == QLatin1String("--pdf"))
             pdf = args[i + 1];
+        else if (args[i] == QLatin1String("--zoom"))
+            zoomSteps = args[i + 1].toInt();
+        else if (args[i] == QLatin1String("--scroll"))
+            scrollSteps = args[i + 1].toInt();
     }
     if (!bench::enterFolder(dir))
         return 2;
@@ -284,8 +319,11 @@ int showDay(const QStringList& args)
         return 1;
     }
     std::printf("%zu records shown\n", form->day()->size());
-    // A read-out a third of the way along, at mid height.
     archive::HistoryChart* chart = form->chart();
+    for (int i = 0; i < zoomSteps; ++i)
+        form->btnZoomInClick();
+    chart->scrollSteps(scrollSteps);
+    // A read-out a third of the way along, at mid height.
     const QRect plot = chart->plotRect();
     form->DBChart1MouseMove(QPoint(plot.left() + plot.width() / 3, plot.top() + plot.height() / 3));
     QCoreApplication::processEvents();

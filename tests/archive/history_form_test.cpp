@@ -110,6 +110,12 @@ private slots:
     void readOutFollowsTheMouse();
     void zoomButtonsAndReset();
     void mouseZoomAndReset();
+    void scrollMovesAZoomedView_data();
+    void scrollMovesAZoomedView();
+    void scrollStopsAtTheDaysEnds_data();
+    void scrollStopsAtTheDaysEnds();
+    void readOutFollowsTheViewUnderTheCursor_data();
+    void readOutFollowsTheViewUnderTheCursor();
     void printsLandscapeAndRestoresOrientation_data();
     void printsLandscapeAndRestoresOrientation();
     void failedPrintJobIsReported();
@@ -494,6 +500,188 @@ void HistoryFormTest::mouseZoomAndReset()
     find<QPushButton>(f, "btnReset")->click();
     QCOMPARE(chart->horizontalRange(), x0);
     QCOMPARE(chart->verticalRange(), y0);
+}
+
+// The time and value the read-out must show for pos in the chart's view now.
+QStringList expectedReadOut(const HistoryChart& chart, const QPoint& pos)
+{
+    const QPointF v = chart.valuesAt(pos);
+    return {QStringLiteral("Время: ") + chart.pointLabel(archive::pointIndex(v.x()).value_or(-1)),
+            QStringLiteral("Ток: ") + archive::formatChartValue(v.y()) + QStringLiteral(" А")};
+}
+
+void HistoryFormTest::scrollMovesAZoomedView_data()
+{
+    QTest::addColumn<int>("keySteps");   // Right (positive) or Left presses
+    QTest::addColumn<int>("dragPixels"); // a right-button drag, positive to the right
+    QTest::newRow("Right key") << 1 << 0;
+    QTest::newRow("Left key") << -1 << 0;
+    QTest::newRow("three Right keys") << 3 << 0;
+    QTest::newRow("dragged to the left") << 0 << -120;
+    QTest::newRow("dragged to the right") << 0 << 90;
+}
+
+void HistoryFormTest::scrollMovesAZoomedView()
+{
+    QFETCH(int, keySteps);
+    QFETCH(int, dragPixels);
+    writeDay(DayFile, 200);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    HistoryChart* chart = f->chart();
+    QWidget* area = chart->plotArea();
+    const HistoryChart::Range x0 = chart->horizontalRange();
+    const HistoryChart::Range y0 = chart->verticalRange();
+    ws->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ws->form.get()));
+    chart->setFocus();
+    for (int i = 0; i < 3; ++i)
+        find<QPushButton>(f, "btnZoomIn")->click();
+    const HistoryChart::Range zoomedX = chart->horizontalRange();
+    const HistoryChart::Range zoomedY = chart->verticalRange();
+    const double width = zoomedX.upper - zoomedX.lower;
+    const QRect plot = chart->plotRect();
+
+    if (keySteps != 0) {
+        // The zoom buttons left the keyboard with the chart.
+        QVERIFY(area->hasFocus());
+        for (int i = 0; i < std::abs(keySteps); ++i)
+            QTest::keyClick(QApplication::focusWidget(),
+                            keySteps > 0 ? Qt::Key_Right : Qt::Key_Left);
+    } else {
+        const QPoint from = area->mapFrom(chart, plot.center());
+        const QPoint to = from + QPoint(dragPixels, 15);
+        QTest::mousePress(area, Qt::RightButton, {}, from);
+        QTest::mouseMove(area, from + QPoint(dragPixels / 3, 5));
+        QTest::mouseMove(area, to);
+        QTest::mouseRelease(area, Qt::RightButton, {}, to);
+    }
+    QApplication::processEvents();
+
+    // Along the time axis only, by a tenth of the view per key or with the
+    // grabbed point under the mouse; same width, value axis untouched.
+    const double shift = keySteps * width / 10 - dragPixels * width / plot.width();
+    const HistoryChart::Range x = chart->horizontalRange();
+    QVERIFY2(std::abs(x.lower - (zoomedX.lower + shift)) < width / 100,
+             qPrintable(QStringLiteral("%1 %2 shift %3").arg(x.lower).arg(x.upper).arg(shift)));
+    QVERIFY(std::abs((x.upper - x.lower) - width) < 1e-9);
+    QCOMPARE(chart->verticalRange(), zoomedY);
+
+    find<QPushButton>(f, "btnReset")->click();
+    QCOMPARE(chart->horizontalRange(), x0);
+    QCOMPARE(chart->verticalRange(), y0);
+    // The whole day in view: nothing to scroll.
+    QTest::keyClick(area, Qt::Key_Right);
+    QCOMPARE(chart->horizontalRange(), x0);
+}
+
+void HistoryFormTest::scrollStopsAtTheDaysEnds_data()
+{
+    QTest::addColumn<int>("zoomSteps"); // positive: in, negative: out
+    QTest::newRow("zoomed in") << 2;
+    QTest::newRow("zoomed out") << -1;
+}
+
+void HistoryFormTest::scrollStopsAtTheDaysEnds()
+{
+    QFETCH(int, zoomSteps);
+    writeDay(DayFile, 100);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 1);
+    HistoryChart* chart = f->chart();
+    QWidget* area = chart->plotArea();
+    const HistoryChart::Range day = chart->horizontalRange();
+    for (int i = 0; i < std::abs(zoomSteps); ++i)
+        find<QPushButton>(f, zoomSteps > 0 ? "btnZoomIn" : "btnZoomOut")->click();
+    const HistoryChart::Range zoomed = chart->horizontalRange();
+    const double width = zoomed.upper - zoomed.lower;
+
+    // A narrower view ends at the day's last record, a wider one starts at
+    // its first: the day never slides out of sight.
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(area, Qt::Key_Right);
+    const auto near = [width](double a, double b) { return std::abs(a - b) < width * 1e-9; };
+    HistoryChart::Range x = chart->horizontalRange();
+    QVERIFY(near(zoomSteps > 0 ? x.upper : x.lower, zoomSteps > 0 ? day.upper : day.lower));
+    QVERIFY(near(x.upper - x.lower, width));
+
+    // A long drag the other way stops at the other end.
+    const QPoint from = area->mapFrom(chart, chart->plotRect().topLeft() + QPoint(5, 20));
+    QTest::mousePress(area, Qt::RightButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(area, from + QPoint(i * chart->plotRect().width() / 2, 0));
+    QTest::mouseRelease(area, Qt::RightButton, {}, from + QPoint(2 * chart->plotRect().width(), 0));
+    x = chart->horizontalRange();
+    QVERIFY(near(zoomSteps > 0 ? x.lower : x.upper, zoomSteps > 0 ? day.lower : day.upper));
+    QVERIFY(near(x.upper - x.lower, width));
+}
+
+void HistoryFormTest::readOutFollowsTheViewUnderTheCursor_data()
+{
+    QTest::addColumn<QString>("change");
+    for (const char* change :
+         {"zoom in", "zoom out", "wheel", "Right key", "right drag", "another doser", "reset"})
+        QTest::newRow(change) << QString::fromUtf8(change);
+}
+
+void HistoryFormTest::readOutFollowsTheViewUnderTheCursor()
+{
+    QFETCH(QString, change);
+    writeDay(DayFile, 120);
+    THistoryForm* f = open();
+    QVERIFY(f);
+    choose(f, Day, 0);
+    HistoryChart* chart = f->chart();
+    QWidget* area = chart->plotArea();
+    auto* labTime = find<QLabel>(f, "labTime");
+    auto* labVes = find<QLabel>(f, "labVes");
+    if (change == QStringLiteral("reset") || change == QStringLiteral("Right key") ||
+        change == QStringLiteral("right drag")) {
+        find<QPushButton>(f, "btnZoomIn")->click();
+        find<QPushButton>(f, "btnZoomIn")->click();
+    }
+
+    // The cursor rests a third of the way along, above the middle.
+    const QRect plot = chart->plotRect();
+    QPoint cursor(plot.left() + plot.width() / 3, plot.top() + plot.height() / 3);
+    // From elsewhere first: a move to where the mouse already is reports nothing.
+    QTest::mouseMove(area, area->mapFrom(chart, plot.center()));
+    QTest::mouseMove(area, area->mapFrom(chart, cursor));
+    QTRY_COMPARE((QStringList{labTime->text(), labVes->text()}), expectedReadOut(*chart, cursor));
+    const QStringList before{labTime->text(), labVes->text()};
+
+    if (change == QStringLiteral("zoom in")) {
+        find<QPushButton>(f, "btnZoomIn")->click();
+    } else if (change == QStringLiteral("zoom out")) {
+        find<QPushButton>(f, "btnZoomOut")->click();
+    } else if (change == QStringLiteral("reset")) {
+        find<QPushButton>(f, "btnReset")->click();
+    } else if (change == QStringLiteral("wheel")) {
+        const QPointF at = area->mapFrom(chart, cursor + QPoint(plot.width() / 4, 0));
+        QWheelEvent wheel(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area, &wheel);
+    } else if (change == QStringLiteral("Right key")) {
+        QTest::keyClick(area, Qt::Key_Right);
+    } else if (change == QStringLiteral("right drag")) {
+        // The grabbed point follows the cursor: the read-out is that of the
+        // drag's end.
+        const QPoint from = area->mapFrom(chart, cursor);
+        cursor += QPoint(80, 0);
+        QTest::mousePress(area, Qt::RightButton, {}, from);
+        QTest::mouseMove(area, area->mapFrom(chart, cursor));
+        QTest::mouseRelease(area, Qt::RightButton, {}, area->mapFrom(chart, cursor));
+    } else if (change == QStringLiteral("another doser")) {
+        choose(f, Day, 3);
+    }
+    QApplication::processEvents();
+
+    const QStringList now{labTime->text(), labVes->text()};
+    QCOMPARE(now, expectedReadOut(*chart, cursor));
+    if (change != QStringLiteral("right drag")) // there the curve moved with the cursor
+        QVERIFY2(now != before, qPrintable(now.join(u'|')));
 }
 
 void HistoryFormTest::printsLandscapeAndRestoresOrientation_data()
