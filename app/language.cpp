@@ -4,8 +4,11 @@
 
 #include "platform/profile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <array>
 
@@ -22,7 +25,7 @@ struct TextKey {
     QString MainTexts::*field;
 };
 
-const std::array<TextKey, 36> textKeys{{
+const std::array<TextKey, 39> textKeys{{
     {u"lngCOMOpen", &MainTexts::lngCOMOpen},
     {u"lngCOMError", &MainTexts::lngCOMError},
     {u"lngSviazGood", &MainTexts::lngSviazGood},
@@ -59,9 +62,18 @@ const std::array<TextKey, 36> textKeys{{
     {u"lngCauseDamaged", &MainTexts::lngCauseDamaged},
     {u"lngCauseIo", &MainTexts::lngCauseIo},
     {u"lngCauseUnexpected", &MainTexts::lngCauseUnexpected},
+    {u"lngRapError", &MainTexts::lngRapError},
+    {u"lngPrintError", &MainTexts::lngPrintError},
+    {u"lngCausePrinter", &MainTexts::lngCausePrinter},
 }};
 
 } // namespace
+
+tables::FailureCauses MainTexts::causes() const
+{
+    return {lngCauseAccess,  lngCauseNoSpace, lngCauseTooLarge,  lngCauseNotFound,
+            lngCauseDamaged, lngCauseIo,      lngCauseUnexpected};
+}
 
 const std::vector<CaptionKey>& mainCaptionKeys()
 {
@@ -107,6 +119,11 @@ MainLanguage loadMainLanguage(const QString& path)
         lang.captions.emplace_back(key.name, read(key.name, key.defaultText));
     for (const TextKey& key : textKeys)
         lang.texts.*key.field = read(QString::fromUtf16(key.name), lang.texts.*key.field);
+    // A file that cannot be read gives the built-in (Russian) texts, and so
+    // the built-in Qt language; a readable one says its own or none.
+    const QFileInfo info(path);
+    if (info.isFile() && info.isReadable())
+        lang.qtLanguage = read(QStringLiteral("QtLanguage"), QString()).trimmed();
     return lang;
 }
 
@@ -133,6 +150,50 @@ QStringList languageFileNames(const QString& dir, const QString& settingsFile)
         names.append(f.fileName());
     }
     return names;
+}
+
+QtTexts::QtTexts(QString translationsDir)
+    : dir_(translationsDir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                     : std::move(translationsDir))
+{
+}
+
+QtTexts::~QtTexts()
+{
+    if (translator_)
+        QCoreApplication::removeTranslator(translator_.get());
+    // The default locale is the application's: give back what was there.
+    if (applied_)
+        QLocale::setDefault(previousDefault_);
+}
+
+void QtTexts::use(const QString& language)
+{
+    if (applied_ && language == language_)
+        return;
+    if (!applied_)
+        previousDefault_ = QLocale();
+    applied_ = true;
+    language_ = language;
+
+    const QLocale locale(language);
+    // A name Qt does not know gives the C locale: treated as none.
+    const bool known = !language.isEmpty() && locale.language() != QLocale::C;
+    QLocale::setDefault(known ? locale : previousDefault_);
+
+    if (translator_) {
+        QCoreApplication::removeTranslator(translator_.get());
+        translator_.reset();
+    }
+    // Qt's own texts are English already.
+    if (!known || locale.language() == QLocale::English)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    // Missing translations leave Qt's English texts: the program runs on.
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), dir_))
+        return;
+    if (QCoreApplication::installTranslator(translator.get()))
+        translator_ = std::move(translator);
 }
 
 } // namespace tarvok::app

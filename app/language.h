@@ -7,11 +7,15 @@
 #include "dosing/dose_recorder.h"
 #include "tables/recording_texts.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+class QTranslator;
 
 namespace tarvok::app {
 
@@ -66,6 +70,18 @@ struct MainTexts {
     QString lngCauseDamaged = tables::FailureCauses().damaged;
     QString lngCauseIo = tables::FailureCauses().other;
     QString lngCauseUnexpected = tables::FailureCauses().unexpected;
+    // The shift report could not be made: %1 the cause (one of the causes
+    // above), %2 the name of the file that failed (the working table or a
+    // protocol file).
+    QString lngRapError = QStringLiteral("Рапорт не составлен: %1 (%2)");
+    // The history chart could not be printed: %1 the cause, %2 the name of
+    // the output file or of the printer.
+    QString lngPrintError = QStringLiteral("График не напечатан: %1 (%2)");
+    // The cause when a printer (not a file) refused the job.
+    QString lngCausePrinter = QStringLiteral("принтер недоступен");
+
+    // The causes above, as the table layer's failures are told by them.
+    tables::FailureCauses causes() const;
 };
 
 // A component name and its built-in caption.
@@ -82,6 +98,14 @@ struct MainLanguage {
     QString windowName = QStringLiteral("Водозабор №4"); // key "MainFormAlb"
     std::vector<std::pair<QString, QString>> captions;   // component name, text
     MainTexts texts;
+    // The language of Qt's own texts (standard buttons, file and print
+    // dialogs, calendar names), key "QtLanguage": a locale name such as "ru".
+    // The built-in texts are Russian, so with no readable file it is "ru";
+    // a file that names none gets "" (Qt's texts stay English and dates keep
+    // the system's names).
+    QString qtLanguage = builtInQtLanguage();
+
+    static QString builtInQtLanguage() { return QStringLiteral("ru"); }
 };
 
 // Reads section "Main" of the language file at path. Never fails: a missing
@@ -97,5 +121,34 @@ QString mainWindowCaption(const QString& windowName);
 // settings file itself is left out: it is not a language, and TARVOK_INI may
 // well point into the working directory.
 QStringList languageFileNames(const QString& dir, const QString& settingsFile);
+
+// Qt's own texts in the interface language, for as long as the object lives:
+// Qt's translation for that language installed on the application, and the
+// default locale set to it so that calendars name months and days in it.
+// Dates and times are still formatted by the system's locale, which the
+// program asks for by name. English, or a language with no translation in
+// translationsDir, leaves Qt's texts in English; nothing is reported.
+class QtTexts {
+public:
+    // Qt's translations folder by default.
+    explicit QtTexts(QString translationsDir = QString());
+    ~QtTexts();
+    QtTexts(const QtTexts&) = delete;
+    QtTexts& operator=(const QtTexts&) = delete;
+
+    // language as in MainLanguage::qtLanguage. Qt tells every open window
+    // of the change, and its own widgets retranslate themselves.
+    void use(const QString& language);
+    const QString& language() const { return language_; }
+    // Whether a translation is installed now.
+    bool translated() const { return translator_ != nullptr; }
+
+private:
+    QString dir_;
+    QString language_;
+    std::unique_ptr<QTranslator> translator_;
+    QLocale previousDefault_;
+    bool applied_ = false;
+};
 
 } // namespace tarvok::app

@@ -76,7 +76,7 @@ std::size_t slot(Command c)
 
 TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
     : QMainWindow(parent), dm_(dm), report_(std::move(report)),
-      strip_(new alarms::EventStripModel(this)),
+      strip_(new alarms::EventStripModel(this)), qtTexts_(std::make_unique<QtTexts>()),
       attention_(
           std::make_unique<alarms::AttentionOpener>([&dm] { return dm.image().attentionByte; }))
 {
@@ -396,6 +396,7 @@ void TMainFormAlb::LoadLanguage(const QString& path)
         setCaption(findChild<QObject*>(name), text);
     dm_.setTexts(lang.texts);
     btnUpDown_->setText(lang.texts.lngRazvernut);
+    qtTexts_->use(lang.qtLanguage);
 }
 
 void TMainFormAlb::mnuLangClick(QAction* item)
@@ -619,14 +620,15 @@ void TMainFormAlb::registerWorkstationWindows()
     });
     setChildFactory(Command::History, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();
-        return new archive::THistoryForm(languageFilePath(), dm().ProgramDir(),
-                                         {t.lngAbsent, t.lngError},
-                                         [](const QString& text) -> std::unique_ptr<QWidget> {
-                                             auto desk = std::make_unique<TDeskForm>();
-                                             desk->setCaption(text);
-                                             desk->showAndPaint();
-                                             return desk;
-                                         });
+        return new archive::THistoryForm(
+            languageFilePath(), dm().ProgramDir(),
+            {t.lngAbsent, t.lngError, t.lngPrintError, t.lngCausePrinter, t.causes()},
+            [](const QString& text) -> std::unique_ptr<QWidget> {
+                auto desk = std::make_unique<TDeskForm>();
+                desk->setCaption(text);
+                desk->showAndPaint();
+                return desk;
+            });
     });
     setChildFactory(Command::Protocol, [this]() -> QWidget* {
         const MainTexts& t = dm().texts();

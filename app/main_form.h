@@ -35,6 +35,7 @@ namespace tarvok::app {
 
 class AttentionButton;
 class LinkPortControl;
+class QtTexts;
 class StatusPanel;
 
 // The commands that open a window of their own. Each stays disabled until a
@@ -166,6 +167,8 @@ private:
     QToolButton* btnUpDown_ = nullptr;
     std::vector<QAction*> languageItems_;
     QAction* checkedLanguage_ = nullptr;
+    // Qt's own texts follow the loaded language file.
+    std::unique_ptr<QtTexts> qtTexts_;
 
     struct CommandSlot {
         ChildFactory factory;

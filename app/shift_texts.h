@@ -22,6 +22,8 @@ inline dosing::ShiftTexts shiftTexts(const MainTexts& t)
     texts.handRow = t.lngRegDozHand;
     texts.allRow = t.lngRegDozAll;
     texts.absent = t.lngAbsent;
+    texts.failed = t.lngRapError;
+    texts.causes = t.causes();
     return texts;
 }
 

@@ -43,10 +43,7 @@ void TDM::setProgramDir(const QString& dir)
 void TDM::setTexts(const MainTexts& texts)
 {
     texts_ = texts;
-    const tables::FailureCauses causes{texts.lngCauseAccess,    texts.lngCauseNoSpace,
-                                       texts.lngCauseTooLarge,  texts.lngCauseNotFound,
-                                       texts.lngCauseDamaged,   texts.lngCauseIo,
-                                       texts.lngCauseUnexpected};
+    const tables::FailureCauses causes = texts.causes();
     if (journal_)
         journal_->setTexts({texts.lngJurError, QString(), texts.lngJurNotWritten, causes});
     if (doses_)

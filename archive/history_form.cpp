@@ -9,13 +9,16 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/raw_file.h"
 #include "tables/daily_files.h"
+#include "tables/recording_texts.h"
 #include "widgets/date_edit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +65,45 @@ struct FlagScope {
     FlagScope& operator=(const FlagScope&) = delete;
     bool& flag;
 };
+
+// How the system refuses to write the file at path, found by trying as the
+// print job would: the printer says no more than that it failed. A file made
+// by the trial is removed again.
+tables::Error outputRefusal(const QString& path)
+{
+    const bool existed = QFileInfo::exists(path);
+    platform::RawFile file;
+    if (file.open(path, existed ? platform::RawFile::Mode::ReadWrite
+                                : platform::RawFile::Mode::CreateReplace)) {
+        file.close();
+        if (!existed)
+            QFile::remove(path);
+        // Writable now: it failed on the way (a disk that filled up).
+        return {tables::Error::Code::Io, QString(), platform::RawFile::Failure::Other};
+    }
+    return {tables::Error::Code::Io, file.errorString(), file.failure()};
+}
+
+// The operator's text of a chart that was not printed: the cause, then the
+// output file's name (no folder) or the printer's. The printer's own words
+// and the system's reason go to standard error.
+QString printFailureText(const QPrinter& printer, const QString& printerSaid,
+                         const HistoryMainTexts& texts)
+{
+    const QString file = printer.outputFileName();
+    if (file.isEmpty()) {
+        tables::logFailure(
+            QStringLiteral("history chart not printed on \"%1\"").arg(printer.printerName()),
+            printerSaid);
+        return texts.lngPrintError.arg(texts.lngCausePrinter, printer.printerName());
+    }
+    const tables::Error refusal = outputRefusal(file);
+    tables::logFailure(QStringLiteral("history chart not printed"),
+                       printerSaid + QStringLiteral(": \"") + QDir::toNativeSeparators(file) +
+                           (refusal.message.isEmpty() ? QStringLiteral("\"")
+                                                      : QStringLiteral("\": ") + refusal.message));
+    return tables::failureText(texts.lngPrintError, texts.causes.of(refusal), file);
+}
 
 } // namespace
 
@@ -327,7 +369,7 @@ bool THistoryForm::printChart(QPrinter& printer)
         failure = DBChart1->print(printer);
     }
     if (failure)
-        showError(*failure);
+        showError(printFailureText(printer, *failure, m_mainTexts));
     return !failure;
 }
 

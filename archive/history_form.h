@@ -4,6 +4,7 @@
 
 #include "archive/history_data.h"
 #include "tables/dbf_table.h"
+#include "tables/recording_texts.h"
 
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,11 @@ class HistoryChart;
 struct HistoryMainTexts {
     QString lngAbsent = QStringLiteral("отсутствует");
     QString lngError = QStringLiteral("Ошибка");
+    // A chart not printed: %1 the cause, %2 the output file's or the
+    // printer's name.
+    QString lngPrintError = QStringLiteral("График не напечатан: %1 (%2)");
+    QString lngCausePrinter = QStringLiteral("принтер недоступен");
+    tables::FailureCauses causes;
 };
 
 // Prints one doser's day of the archive in programDir on printer exactly as

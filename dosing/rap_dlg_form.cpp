@@ -150,11 +150,14 @@ void runRaportCommand(QWidget* parent, const QString& languageFilePath, const QS
                              });
     } catch (const std::exception& e) {
         // The working table is gone already; the operator learns why there
-        // is no report.
-        run = {ShiftRun::Status::Failed, QString::fromLocal8Bit(e.what())};
+        // is no report, told by the day it was for.
+        const QString what = QString::fromLocal8Bit(e.what());
+        run = {ShiftRun::Status::Failed, what, {std::nullopt, protocolPath(programDir, day), what}};
     }
-    if (run.status != ShiftRun::Status::Shown)
+    if (run.status == ShiftRun::Status::DayMissing)
         showError(parent, texts.lngError, run.message);
+    else if (run.status == ShiftRun::Status::Failed)
+        showError(parent, texts.lngError, failureMessage(texts.shift, run.failure));
 }
 
 } // namespace tarvok::dosing

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "tables/daily_files.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -65,12 +66,18 @@ QString numberText(const std::optional<std::int64_t>& value)
     return value ? QString::number(*value) : QString();
 }
 
-Gathered failed(const QString& message)
+Gathered failed(ShiftFailure failure)
 {
     Gathered g;
     g.status = Gathered::Status::Failed;
-    g.message = message;
+    g.failure = std::move(failure);
     return g;
+}
+
+ShiftRun failedRun(ShiftFailure failure)
+{
+    ShiftRun run{ShiftRun::Status::Failed, failure.detail(), std::move(failure)};
+    return run;
 }
 
 } // namespace
@@ -84,7 +91,8 @@ Gathered gatherShift(const QString& dir, const QDate& day, int shift, TimeWindow
 {
     const QList<ShiftPart> parts = shiftParts(shift);
     if (parts.isEmpty())
-        return failed(QStringLiteral("no shift %1").arg(shift));
+        return failed(
+            {std::nullopt, protocolPath(dir, day), QStringLiteral("no shift %1").arg(shift)});
     Gathered result;
     if (!QFile::exists(protocolPath(dir, day))) {
         result.status = Gathered::Status::DayMissing;
@@ -98,7 +106,7 @@ Gathered gatherShift(const QString& dir, const QDate& day, int shift, TimeWindow
         bounds = part.window;
         rapView.setPath(path);
         if (MaybeError e = rapView.open(tables::OpenMode::Read))
-            return failed(e->message);
+            return failed({std::move(e), path, {}});
         rapView.setFilter(timeFilter(bounds));
         result.rows.append(readAll(rapView));
         rapView.close();
@@ -217,6 +225,22 @@ QString DoseRowSource::text(const QString& field) const
     return {};
 }
 
+QString ShiftFailure::detail() const
+{
+    if (!error)
+        return fault;
+    // The engine says nothing about a header length of 0: name the file.
+    return error->message.isEmpty() ? QDir::toNativeSeparators(path) : error->message;
+}
+
+QString failureMessage(const ShiftTexts& texts, const ShiftFailure& failure)
+{
+    tables::logFailure(QStringLiteral("shift report"), failure.detail());
+    const QString& cause =
+        failure.error ? texts.causes.of(*failure.error) : texts.causes.unexpected;
+    return tables::failureText(texts.failed, cause, failure.path);
+}
+
 QString missingDayMessage(const ShiftTexts& texts, const QString& dateText)
 {
     return texts.rapName + u' ' + dateText + u' ' + texts.absent;
@@ -242,8 +266,8 @@ namespace {
 ShiftRun notShown(const Gathered& g, const ShiftTexts& texts, const QString& dateText)
 {
     if (g.status == Gathered::Status::DayMissing)
-        return {ShiftRun::Status::DayMissing, missingDayMessage(texts, dateText)};
-    return {ShiftRun::Status::Failed, g.message};
+        return {ShiftRun::Status::DayMissing, missingDayMessage(texts, dateText), {}};
+    return failedRun(g.failure);
 }
 
 reports::PreparedReport prepareShift(QList<DoseRow> rows, const ShiftTexts& texts,
@@ -261,17 +285,18 @@ ShiftRun runShiftReport(const QString& dir, const QDate& day, int shift, TimeWin
                         const std::function<void(const reports::PreparedReport&)>& show)
 {
     if (!QFile::exists(protocolPath(dir, day)))
-        return {ShiftRun::Status::DayMissing, missingDayMessage(texts, dateText)};
+        return {ShiftRun::Status::DayMissing, missingDayMessage(texts, dateText), {}};
     WorkingTable temp(dir); // removed on every way out, exceptions included
+    const QString tempPath = temp.table().path();
     if (MaybeError e = temp.CreateTemp())
-        return {ShiftRun::Status::Failed, e->message};
+        return failedRun({std::move(e), tempPath, {}});
     const Gathered g = gatherShift(dir, day, shift, bounds);
     if (g.status != Gathered::Status::Ok)
         return notShown(g, texts, dateText);
     if (MaybeError e = temp.append(g.rows))
-        return {ShiftRun::Status::Failed, e->message};
+        return failedRun({std::move(e), tempPath, {}});
     if (MaybeError e = temp.openOrdered())
-        return {ShiftRun::Status::Failed, e->message};
+        return failedRun({std::move(e), tempPath, {}});
     // The report reads what the working table holds, in its order.
     const reports::PreparedReport report =
         prepareShift(readAll(temp.table()), texts, dateText, shift);

@@ -6,6 +6,7 @@
 #include "reports/report.h"
 #include "reports/shift_report_layout.h"
 #include "tables/dbf_table.h"
+#include "tables/recording_texts.h"
 
 #include <QDate>
 #include <QList>
@@ -31,10 +32,20 @@ struct DoseRow {
     std::optional<std::int64_t> ves;
 };
 
+// What refused the shift report: the table layer's error (none for a fault
+// of the program) on the file at path.
+struct ShiftFailure {
+    std::optional<tables::Error> error;
+    QString path;
+    QString fault; // without an error: what went wrong in the program
+    // The table layer's own words (the full path and the system's reason).
+    QString detail() const;
+};
+
 struct Gathered {
     enum class Status { Ok, DayMissing, Failed };
     Status status = Status::Ok;
-    QString message; // Failed: what the table layer said
+    ShiftFailure failure; // Failed: what and where
     QList<DoseRow> rows;
 };
 
@@ -106,6 +117,9 @@ struct ShiftTexts {
     QString handRow = QStringLiteral("ручной");
     QString allRow = QStringLiteral("всего");
     QString absent = QStringLiteral("отсутствует");
+    // A report that could not be made: %1 the cause, %2 the file's name.
+    QString failed = QStringLiteral("Рапорт не составлен: %1 (%2)");
+    tables::FailureCauses causes;
 };
 
 // "Рапорт за 05.01.2024 отсутствует": dateText as the caller shows dates.
@@ -115,8 +129,15 @@ reports::ShiftReportTexts reportTexts(const ShiftTexts& texts, const QString& da
 struct ShiftRun {
     enum class Status { Shown, DayMissing, Failed };
     Status status = Status::Shown;
-    QString message; // DayMissing: the message to show; Failed: the reason
+    // DayMissing: the message to show; Failed: the table layer's own text.
+    QString message;
+    ShiftFailure failure; // Failed: what and where
 };
+
+// The operator's text of a failed run: the cause first, then the name of
+// the file (no folder), in the texts' language. The table layer's own text
+// goes to standard error.
+QString failureMessage(const ShiftTexts& texts, const ShiftFailure& failure);
 
 // The shift report as the workstation runs it: the working table in dir is
 // made anew, filled with the shift's records, ordered by COD_MAT and

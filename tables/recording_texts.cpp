@@ -39,9 +39,14 @@ const QString& FailureCauses::of(const Error& error) const
     }
 }
 
+QString failureText(const QString& format, const QString& cause, const QString& path)
+{
+    return format.arg(cause, QFileInfo(path).fileName());
+}
+
 QString RecordingTexts::failure(const QString& cause, const QString& path) const
 {
-    return failed.arg(cause, QFileInfo(path).fileName());
+    return failureText(failed, cause, path);
 }
 
 QString RecordingTexts::recovery(std::uint64_t written, std::uint64_t droppedCount) const
@@ -52,14 +57,23 @@ QString RecordingTexts::recovery(std::uint64_t written, std::uint64_t droppedCou
     return text;
 }
 
-void logWriteFailure(const QString& what, const QString& detail) noexcept
+void logFailure(const QString& what, const QString& detail) noexcept
 {
     try {
         const QByteArray line =
-            (QStringLiteral("tarvok: %1 not written: %2\n").arg(what, detail)).toLocal8Bit();
+            (QStringLiteral("tarvok: %1: %2\n").arg(what, detail)).toLocal8Bit();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     } catch (...) {
         // Only a log line; the operator has been told already.
+    }
+}
+
+void logWriteFailure(const QString& what, const QString& detail) noexcept
+{
+    try {
+        logFailure(what + QStringLiteral(" not written"), detail);
+    } catch (...) {
+        // As above.
     }
 }
 

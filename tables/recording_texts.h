@@ -42,8 +42,15 @@ struct RecordingTexts {
     QString recovery(std::uint64_t written, std::uint64_t droppedCount) const;
 };
 
-// One line on standard error for a maintainer: what was not written and the
-// engine's message, which names the full path and the system's reason.
+// format ("… %1 (%2)") with the cause and the name of the file at path, no
+// folder: the cause comes first, as in every failure the operator is told.
+QString failureText(const QString& format, const QString& cause, const QString& path);
+
+// One line on standard error for a maintainer: what failed ("shift report")
+// and the engine's message, which names the full path and the system's
+// reason.
+void logFailure(const QString& what, const QString& detail) noexcept;
+// The same for a writer: what was not written.
 void logWriteFailure(const QString& what, const QString& detail) noexcept;
 
 // The operator's text of error on the file at path; the engine's message

@@ -93,6 +93,23 @@ TEST_F(LanguageFile, MenuListsIniFilesSortedWithoutTheSettingsFile)
         4);
 }
 
+TEST_F(LanguageFile, QtLanguageIsTheFilesOwnAndRussianOnlyForTheBuiltInTexts)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        const char* expected;
+    } cases[] = {
+        {"no language chosen", dir.path() + QDir::separator(), "ru"},
+        {"a file gone since the start", dir.filePath(QStringLiteral("Gone.ini")), "ru"},
+        {"a file naming none", write("Plain.ini", "[Main]\nmnuExit=Exit\n"), ""},
+        {"a file naming one", write("Ukr.ini", "[Main]\n  qtlanguage = uk \n"), "uk"},
+        {"named in another section", write("Other.ini", "[RapDlg]\nQtLanguage=uk\n"), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadMainLanguage(c.path).qtLanguage, QString::fromLatin1(c.expected)) << c.name;
+}
+
 TEST_F(LanguageFile, EmptyDirectoryListsNothing)
 {
     EXPECT_TRUE(languageFileNames(dir.path(), QString()).isEmpty());

@@ -6,25 +6,31 @@
 #include "platform/profile.h"
 #include "tests/app/workstation_fixture.h"
 #include "tests/support/modal_windows.h"
+#include "widgets/date_edit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListView>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 #include <functional>
@@ -293,12 +299,23 @@ private slots:
     void fileNameWithAmpersand();
     void writeFailuresKeepTheirCauseInTheJournal_data();
     void writeFailuresKeepTheirCauseInTheJournal();
+    void qtTextsFollowTheInterfaceLanguage_data();
+    void qtTextsFollowTheInterfaceLanguage();
+    void switchingRetranslatesQtTexts();
+    void missingQtTranslationsLeaveQtInEnglish_data();
+    void missingQtTranslationsLeaveQtInEnglish();
 
 private:
     void start(const QString& language);
     // Every window of the program opened in turn with the chosen language:
     // main window, child windows, dialogs, attention window, about window.
     QList<Shown> textsOfEveryWindow(QStringList* covered);
+
+    // The Yes and No of the task table's question, as the operator sees
+    // them (no accelerator marks).
+    QStringList questionButtons();
+    // The calendar of the history window's date editor, which is left open.
+    QCalendarWidget* historyCalendar();
 
     std::vector<Key> reference;
     std::unique_ptr<app::testing::Workstation> station;
@@ -487,8 +504,12 @@ void LanguagesTest::everyShownTextHasItsKeyInTheReference()
             section = k.section;
             marked.write((u'[' + section + QStringLiteral("]\n")).toUtf8());
         }
-        const QString value = QStringLiteral("<%1/%2>").arg(k.section, k.name) + u' ' +
-                              placeholders(k.value).join(u' ');
+        // Qt's own texts and calendar names in English whatever the system's
+        // language: they come from Qt, by the language this key names.
+        const QString value = k.name == QStringLiteral("QtLanguage")
+                                  ? QStringLiteral("en")
+                                  : QStringLiteral("<%1/%2>").arg(k.section, k.name) + u' ' +
+                                        placeholders(k.value).join(u' ');
         marked.write((k.name + u'=' + value + u'\n').toUtf8());
     }
     marked.close();
@@ -591,6 +612,182 @@ void LanguagesTest::writeFailuresKeepTheirCauseInTheJournal()
         }
     }
     QVERIFY2(tooLong.isEmpty(), qPrintable(tooLong.join(u'\n')));
+}
+
+namespace {
+
+bool qtTranslationShipped(const char* language)
+{
+    return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                         QStringLiteral("/qtbase_%1.qm").arg(QString::fromLatin1(language)));
+}
+
+QString withoutMarks(QString text)
+{
+    return text.remove(u'&');
+}
+
+// What Qt calls its Yes button in the translation installed now.
+QString qtYes()
+{
+    return QCoreApplication::translate("QPlatformTheme", "&Yes");
+}
+
+} // namespace
+
+QStringList LanguagesTest::questionButtons()
+{
+    QStringList texts;
+    form->runCommand(Command::TabZad);
+    const auto subs = form->mdiArea()->subWindowList();
+    if (subs.size() != 1)
+        return texts;
+    auto* send = subs.first()->widget()->findChild<QAbstractButton*>(QStringLiteral("btnRec1"));
+    if (!send)
+        return texts;
+    tarvok::testing::ModalWatcher<QMessageBox> watcher([&texts](QMessageBox* box) {
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+            if (QAbstractButton* button = box->button(b))
+                texts.append(withoutMarks(button->text()));
+        box->button(QMessageBox::No)->click(); // nothing is sent
+    });
+    send->click();
+    form->closeChildren();
+    return texts;
+}
+
+QCalendarWidget* LanguagesTest::historyCalendar()
+{
+    form->runCommand(Command::History);
+    const auto subs = form->mdiArea()->subWindowList();
+    if (subs.size() != 1)
+        return nullptr;
+    return subs.first()->widget()->findChild<QCalendarWidget*>();
+}
+
+void LanguagesTest::qtTextsFollowTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("file"); // a shipped file, another file, or none
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("calendarLanguage");
+    QTest::addColumn<QString>("qtTranslation"); // the one the row needs
+    const QStringList russian{QStringLiteral("Да"), QStringLiteral("Нет")};
+    const QStringList english{QStringLiteral("Yes"), QStringLiteral("No")};
+    QTest::newRow("built-in texts")
+        << QString() << russian << int(QLocale::Russian) << QStringLiteral("ru");
+    QTest::newRow("Russian.ini") << QStringLiteral("Russian.ini") << russian
+                                 << int(QLocale::Russian) << QStringLiteral("ru");
+    QTest::newRow("Ukrainian.ini") << QStringLiteral("Ukrainian.ini")
+                                   << QStringList{QStringLiteral("Так"), QStringLiteral("Ні")}
+                                   << int(QLocale::Ukrainian) << QStringLiteral("uk");
+    QTest::newRow("English.ini") << QStringLiteral("English.ini") << english
+                                 << int(QLocale::English) << QString();
+    // Qt stays as it is: English texts, the calendar in the system's language.
+    QTest::newRow("a file naming no Qt language")
+        << QStringLiteral("Plain.ini") << english << int(QLocale::system().language()) << QString();
+}
+
+void LanguagesTest::qtTextsFollowTheInterfaceLanguage()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, calendarLanguage);
+    QFETCH(QString, qtTranslation);
+    if (!qtTranslation.isEmpty() && !qtTranslationShipped(qPrintable(qtTranslation)))
+        QSKIP("Qt's translations are not installed (Debian: qt6-translations-l10n)");
+    if (file == QStringLiteral("Plain.ini")) {
+        QFile plain(station->workPath(file));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("[Main]\nmnuExit=Exit\n");
+    } else if (!file.isEmpty()) {
+        QVERIFY(QFile::copy(shippedFile(file), station->workPath(file)));
+    }
+    start(file);
+    QCOMPARE(questionButtons(), buttons);
+
+    QCalendarWidget* calendar = historyCalendar();
+    QVERIFY(calendar);
+    QCOMPARE(int(calendar->locale().language()), calendarLanguage);
+    // The date itself stays as the system writes it.
+    auto* date = calendar->parentWidget()->parentWidget();
+    QVERIFY(qobject_cast<widgets::DateEdit*>(date));
+    QCOMPARE(static_cast<widgets::DateEdit*>(date)->text(),
+             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void LanguagesTest::switchingRetranslatesQtTexts()
+{
+    if (!qtTranslationShipped("ru"))
+        QSKIP("Qt's translations are not installed (Debian: qt6-translations-l10n)");
+    for (const char* name : {"English.ini", "Russian.ini"})
+        QVERIFY(QFile::copy(shippedFile(QString::fromLatin1(name)),
+                            station->workPath(QString::fromLatin1(name))));
+    start(QStringLiteral("Russian.ini"));
+    auto* toEnglish = form->findChild<QAction*>(QStringLiteral("mnuLang1"));
+    auto* toRussian = form->findChild<QAction*>(QStringLiteral("mnuLang2"));
+    QVERIFY(toEnglish && toRussian);
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+
+    // A box of Qt's that stays up across the switch follows it.
+    QMessageBox open(QMessageBox::Question, QStringLiteral("?"), QStringLiteral("?"),
+                     QMessageBox::Yes | QMessageBox::No);
+    open.show();
+    QCOMPARE(withoutMarks(open.button(QMessageBox::Yes)->text()), QStringLiteral("Да"));
+    toEnglish->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(withoutMarks(open.button(QMessageBox::Yes)->text()), QStringLiteral("Yes"));
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    QCOMPARE(int(historyCalendar()->locale().language()), int(QLocale::English));
+
+    toRussian->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(withoutMarks(open.button(QMessageBox::Yes)->text()), QStringLiteral("Да"));
+    QCOMPARE(questionButtons(), (QStringList{QStringLiteral("Да"), QStringLiteral("Нет")}));
+    QCOMPARE(int(historyCalendar()->locale().language()), int(QLocale::Russian));
+    open.close();
+
+    // The program's own end takes Qt's translation with it.
+    cleanup();
+    QCOMPARE(qtYes(), QStringLiteral("&Yes"));
+}
+
+void LanguagesTest::missingQtTranslationsLeaveQtInEnglish_data()
+{
+    QTest::addColumn<bool>("translationsThere"); // Qt's folder, or an empty one
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<int>("defaultLanguage"); // -1: as it was
+    QTest::newRow("Russian") << true << QStringLiteral("ru") << true << int(QLocale::Russian);
+    QTest::newRow("Russian, no translations")
+        << false << QStringLiteral("ru") << false << int(QLocale::Russian);
+    QTest::newRow("Ukrainian, no translations")
+        << false << QStringLiteral("uk") << false << int(QLocale::Ukrainian);
+    QTest::newRow("English") << true << QStringLiteral("en") << false << int(QLocale::English);
+    QTest::newRow("none") << true << QString() << false << -1;
+    QTest::newRow("a name Qt does not know")
+        << true << QStringLiteral("xx-nonsense") << false << -1;
+}
+
+void LanguagesTest::missingQtTranslationsLeaveQtInEnglish()
+{
+    QFETCH(bool, translationsThere);
+    QFETCH(QString, language);
+    QFETCH(bool, translated);
+    QFETCH(int, defaultLanguage);
+    if (translated && !qtTranslationShipped(qPrintable(language)))
+        QSKIP("Qt's translations are not installed (Debian: qt6-translations-l10n)");
+    const QLocale before;
+    QTemporaryDir empty;
+    {
+        QtTexts qt(translationsThere ? QString() : empty.path());
+        qt.use(language);
+        QCOMPARE(qt.translated(), translated);
+        QCOMPARE(qtYes() != QStringLiteral("&Yes"), translated);
+        QCOMPARE(int(QLocale().language()),
+                 defaultLanguage < 0 ? int(before.language()) : defaultLanguage);
+    }
+    QCOMPARE(qtYes(), QStringLiteral("&Yes"));
+    QCOMPARE(QLocale(), before);
 }
 
 #include "languages_test.moc"

@@ -8,12 +8,14 @@
 #include "tables/dbf_table.h"
 #include "tests/support/calendar.h"
 #include "tests/support/message_boxes.h"
+#include "tests/support/stderr_capture.h"
 #include "tests/support/workstation.h"
 #include "widgets/date_edit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -118,6 +120,7 @@ private slots:
     void readOutFollowsTheViewUnderTheCursor();
     void printsLandscapeAndRestoresOrientation_data();
     void printsLandscapeAndRestoresOrientation();
+    void failedPrintJobIsReported_data();
     void failedPrintJobIsReported();
     void printsADayWithoutTheWindow_data();
     void printsADayWithoutTheWindow();
@@ -727,8 +730,39 @@ void HistoryFormTest::printsLandscapeAndRestoresOrientation()
              1);
 }
 
+void HistoryFormTest::failedPrintJobIsReported_data()
+{
+    QTest::addColumn<QString>("language"); // a shipped file, or none
+    QTest::addColumn<QString>("output");   // the PDF's path in the working folder
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no such folder, built-in texts")
+        << QString() << QStringLiteral("no/such/dir/chart.pdf")
+        << QStringLiteral("График не напечатан: папка не найдена (chart.pdf)");
+    QTest::newRow("no such folder, English")
+        << QStringLiteral("English.ini") << QStringLiteral("no/such/dir/chart.pdf")
+        << QStringLiteral("Chart not printed: folder not found (chart.pdf)");
+    QTest::newRow("a folder in the way, built-in texts")
+        << QString() << QStringLiteral("chart.pdf")
+        << QStringLiteral("График не напечатан: нет доступа (chart.pdf)");
+    QTest::newRow("a folder in the way, English")
+        << QStringLiteral("English.ini") << QStringLiteral("chart.pdf")
+        << QStringLiteral("Chart not printed: access denied (chart.pdf)");
+}
+
 void HistoryFormTest::failedPrintJobIsReported()
 {
+    QFETCH(QString, language);
+    QFETCH(QString, output);
+    QFETCH(QString, expected);
+    if (!language.isEmpty()) {
+        QVERIFY(QFile::copy(qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/") +
+                                language,
+                            ws->path(language)));
+        ws->create(language);
+    }
+    const QString pdf = ws->path(output);
+    if (!output.contains(u'/'))
+        QVERIFY(QDir(ws->workDir.path()).mkpath(output + QStringLiteral("/kept")));
     writeDay(DayFile, 3);
     THistoryForm* f = open();
     QVERIFY(f);
@@ -736,12 +770,20 @@ void HistoryFormTest::failedPrintJobIsReported()
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(ws->path(QStringLiteral("no/such/dir/chart.pdf")));
+    printer.setOutputFileName(pdf);
     printer.setPageOrientation(QPageLayout::Portrait);
+    testing::StderrCapture err;
     QVERIFY(!f->printChart(printer));
+    const QString log = err.text();
     QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
     QCOMPARE(watcher->boxes.seen.size(), 1);
-    QCOMPARE(watcher->boxes.seen[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(watcher->boxes.seen[0].caption,
+             language.isEmpty() ? QStringLiteral("Ошибка") : QStringLiteral("Error"));
+    QCOMPARE(watcher->boxes.seen[0].text, expected);
+    // The folder is for the maintainer only.
+    QVERIFY2(log.contains(QStringLiteral("tarvok: history chart not printed: ")) &&
+                 log.contains(QDir::toNativeSeparators(pdf)),
+             qPrintable(log));
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 

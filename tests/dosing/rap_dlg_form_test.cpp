@@ -7,16 +7,21 @@
 #include "tests/dosing/window_support.h"
 #include "tests/reports/dosing_report_lines.h"
 #include "tests/support/calendar.h"
+#include "tests/support/stderr_capture.h"
 #include "widgets/date_edit.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace tarvok;
 using dosing::TRapDlgForm;
@@ -93,6 +98,8 @@ private slots:
     void missingDayGivesTheMessageForEveryShift();
     void openingASavedReportMakesNoNewOne();
     void damagedDayLeavesNoWorkingTable();
+    void failureTellsTheCauseAndTheFileName_data();
+    void failureTellsTheCauseAndTheFileName();
 
 private:
     void run();
@@ -318,6 +325,92 @@ void RapDlgFormTest::damagedDayLeavesNoWorkingTable()
     QVERIFY(!boxes.seen[0].text.isEmpty());
     QVERIFY(previews.seen.isEmpty());
     QVERIFY(workingFilesGone());
+}
+
+void RapDlgFormTest::failureTellsTheCauseAndTheFileName_data()
+{
+    QTest::addColumn<QString>("language"); // a shipped file, or none
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("logged"); // the engine's words on standard error
+    const QString day = QStringLiteral("doz_2024_01_05.dbf");
+    struct Refusal {
+        const char* name;
+        const char16_t* russian;
+        const char16_t* english;
+        QString file;
+        QString logged;
+    };
+    const Refusal refusals[] = {
+        {"damaged protocol", u"файл повреждён", u"file damaged", day,
+         QStringLiteral("Invalid DBF file.")},
+        {"read-only folder", u"нет доступа", u"access denied", QStringLiteral("tmp.dbf"),
+         QStringLiteral("tmp.dbf\": ")},
+        {"folder named tmp.dbf", u"нет доступа", u"access denied", QStringLiteral("tmp.dbf"),
+         QStringLiteral("tmp.dbf\": ")},
+    };
+    for (const Refusal& r : refusals) {
+        QTest::addRow("%s, built-in texts", r.name)
+            << QString() << QString::fromLatin1(r.name)
+            << QStringLiteral("Рапорт не составлен: %1 (%2)")
+                   .arg(QString::fromUtf16(r.russian), r.file)
+            << r.logged;
+        QTest::addRow("%s, English", r.name)
+            << QStringLiteral("English.ini") << QString::fromLatin1(r.name)
+            << QStringLiteral("Report not made: %1 (%2)").arg(QString::fromUtf16(r.english), r.file)
+            << r.logged;
+    }
+}
+
+void RapDlgFormTest::failureTellsTheCauseAndTheFileName()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, refusal);
+    QFETCH(QString, expected);
+    QFETCH(QString, logged);
+    const QString dir = ws->workDir.path();
+    if (!language.isEmpty())
+        QVERIFY(QFile::copy(qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/") +
+                                language,
+                            ws->path(language)));
+    if (refusal == QStringLiteral("damaged protocol")) {
+        QFile f(tarvok::testing::protocolFile(dir, Day));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a table");
+    } else if (refusal == QStringLiteral("folder named tmp.dbf")) {
+        QVERIFY(QDir(dir).mkpath(QStringLiteral("tmp.dbf/kept")));
+    }
+    ws->create(language);
+    const bool readOnly = refusal == QStringLiteral("read-only folder");
+    if (readOnly) {
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const auto writable = qScopeGuard([&] {
+        if (readOnly)
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+
+    tarvok::testing::BoxAnswerer boxes;
+    tarvok::testing::PreviewCloser previews;
+    tarvok::testing::StderrCapture err;
+    {
+        DialogAnswerer answer(choose(Day, 2));
+        run();
+    }
+    const QString log = err.text();
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].caption,
+             language.isEmpty() ? QStringLiteral("Ошибка") : QStringLiteral("Error"));
+    QCOMPARE(boxes.seen[0].text, expected);
+    // No folder in what the operator reads; all of it for the maintainer.
+    QVERIFY2(!boxes.seen[0].text.contains(QDir::toNativeSeparators(dir)),
+             qPrintable(boxes.seen[0].text));
+    QVERIFY2(log.contains(QStringLiteral("tarvok: shift report: ")) && log.contains(logged),
+             qPrintable(log));
+    QVERIFY(previews.seen.isEmpty());
+    QVERIFY(!QFile::exists(ws->path(QStringLiteral("tmp.mdx"))));
 }
 
 QTEST_MAIN(RapDlgFormTest)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST_P(ShiftMembership, TakesEveryEndOfItsWindowsInPartAndFileOrder)
     const ShiftCase& c = GetParam();
     TimeWindow bounds;
     const Gathered g = gatherShift(dir.path(), Day.addDays(c.dayOffset), c.shift, bounds);
-    ASSERT_EQ(g.status, Gathered::Status::Ok) << g.message.toStdString();
+    ASSERT_EQ(g.status, Gathered::Status::Ok) << g.failure.detail().toStdString();
     QStringList expected;
     for (const char* s : c.stamps)
         expected.append(QString::fromUtf8(s));
@@ -135,8 +136,14 @@ TEST_F(ShiftDays, DamagedFileFailsInsteadOfReportingPartOfTheShift)
 {
     TimeWindow bounds;
     // The day before is damaged: a night report without it would be short.
-    ASSERT_TRUE(putBytes(tarvok::testing::protocolFile(dir.path(), Day.addDays(-1)), "garbage"));
-    EXPECT_EQ(gatherShift(dir.path(), Day, 1, bounds).status, Gathered::Status::Failed);
+    const QString dayBefore = tarvok::testing::protocolFile(dir.path(), Day.addDays(-1));
+    ASSERT_TRUE(putBytes(dayBefore, "garbage"));
+    const Gathered g = gatherShift(dir.path(), Day, 1, bounds);
+    EXPECT_EQ(g.status, Gathered::Status::Failed);
+    // The operator is told which file: the day before, not the day asked for.
+    EXPECT_EQ(g.failure.path, dayBefore);
+    ASSERT_TRUE(g.failure.error);
+    EXPECT_EQ(g.failure.error->code, tables::Error::Code::InvalidFile);
     EXPECT_EQ(gatherShift(dir.path(), Day, 2, bounds).status, Gathered::Status::Ok);
 }
 
@@ -210,6 +217,48 @@ TEST_F(ShiftDays, FailuresLeaveNoWorkingTable)
     EXPECT_EQ(run.status, ShiftRun::Status::Failed);
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(workingFilesGone());
+}
+
+TEST_F(ShiftDays, FailureIsToldByItsCauseAndTheFileNameInTheTextsLanguage)
+{
+    ShiftTexts english;
+    english.failed = QStringLiteral("Report not made: %1 (%2)");
+    english.causes.accessDenied = QStringLiteral("access denied");
+    english.causes.damaged = QStringLiteral("file damaged");
+    struct Case {
+        const char* name;
+        std::function<bool()> spoil;
+        const char* russian;
+        const char* inEnglish;
+    } cases[] = {
+        {"a folder where the working table goes",
+         [&] { return QDir(dir.path()).mkpath(QStringLiteral("tmp.dbf/kept")); },
+         "Рапорт не составлен: нет доступа (tmp.dbf)", "Report not made: access denied (tmp.dbf)"},
+        {"a damaged day",
+         [&] { return putBytes(tarvok::testing::protocolFile(dir.path(), Day), "garbage"); },
+         "Рапорт не составлен: файл повреждён (doz_2024_01_05.dbf)",
+         "Report not made: file damaged (doz_2024_01_05.dbf)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.spoil());
+        TimeWindow bounds;
+        const ShiftRun run =
+            runShiftReport(dir.path(), Day, 2, bounds, ShiftTexts{}, QStringLiteral("05.01.2024"),
+                           [](const reports::PreparedReport&) {});
+        ASSERT_EQ(run.status, ShiftRun::Status::Failed);
+        // The table layer's own words stay whole for the maintainer.
+        EXPECT_TRUE(run.message.contains(u'"' + run.failure.path + u'"') ||
+                    run.message == QStringLiteral("Invalid DBF file."))
+            << run.message.toStdString();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(failureMessage(ShiftTexts{}, run.failure), QString::fromUtf8(c.russian));
+        EXPECT_EQ(failureMessage(english, run.failure), QString::fromUtf8(c.inEnglish));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, "tarvok: shift report: " + run.message.toStdString() + "\n" +
+                           "tarvok: shift report: " + run.message.toStdString() + "\n");
+        QDir(dir.path() + QStringLiteral("/tmp.dbf")).removeRecursively();
+    }
 }
 
 TEST_F(ShiftDays, MissingDayGivesTheMessageAndNoReport)
