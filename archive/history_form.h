@@ -34,7 +34,7 @@ struct HistoryMainTexts {
     // printer's name.
     QString lngPrintError = QStringLiteral("График не напечатан: %1 (%2)");
     QString lngCausePrinter = QStringLiteral("принтер недоступен");
-    tables::FailureCauses causes;
+    tables::FailureCauses causes = {};
 };
 
 // Prints one doser's day of the archive in programDir on printer exactly as

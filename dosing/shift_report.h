@@ -45,7 +45,7 @@ struct ShiftFailure {
 struct Gathered {
     enum class Status { Ok, DayMissing, Failed };
     Status status = Status::Ok;
-    ShiftFailure failure; // Failed: what and where
+    ShiftFailure failure = {}; // Failed: what and where
     QList<DoseRow> rows;
 };
 
@@ -119,7 +119,7 @@ struct ShiftTexts {
     QString absent = QStringLiteral("отсутствует");
     // A report that could not be made: %1 the cause, %2 the file's name.
     QString failed = QStringLiteral("Рапорт не составлен: %1 (%2)");
-    tables::FailureCauses causes;
+    tables::FailureCauses causes = {};
 };
 
 // "Рапорт за 05.01.2024 отсутствует": dateText as the caller shows dates.
@@ -131,7 +131,7 @@ struct ShiftRun {
     Status status = Status::Shown;
     // DayMissing: the message to show; Failed: the table layer's own text.
     QString message;
-    ShiftFailure failure; // Failed: what and where
+    ShiftFailure failure = {}; // Failed: what and where
 };
 
 // The operator's text of a failed run: the cause first, then the name of
