@@ -77,6 +77,12 @@ void shootLanguage(const QString& langDir, const QString& file)
             continue;
         form.runCommand(c.command);
         save(form, prefix + u'-' + QString::fromLatin1(c.name));
+        // The task table's question, with Qt's Yes and No in the language.
+        if (c.command == Command::TabZad && !form.mdiArea()->subWindowList().isEmpty())
+            if (auto* send =
+                    form.mdiArea()->subWindowList().first()->widget()->findChild<QAbstractButton*>(
+                        QStringLiteral("btnRec1")))
+                saveModal([send] { send->click(); }, prefix + QStringLiteral("-question"));
         // The protocol viewer opens the report preview for a saved report.
         if (c.command == Command::Protocol && !form.mdiArea()->subWindowList().isEmpty())
             if (auto* open =
