@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "alarms/attention_form.h"
 
-#include "app/colours.h"
-#include "app/palette.h"
-#include "app/window_placement.h"
 #include "platform/profile.h"
+#include "widgets/colours.h"
+#include "widgets/palette.h"
+#include "widgets/window_placement.h"
 
 #include <QCloseEvent>
 #include <QFrame>

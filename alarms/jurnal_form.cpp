@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "alarms/jurnal_form.h"
 
-#include "app/palette.h"
-#include "reports/journal_report.h"
+#include "alarms/journal_report.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
+#include "widgets/palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "alarms/jurnal_texts.h"
-#include "app/day_viewer.h"
 #include "tables/dbf_table.h"
+#include "widgets/day_viewer.h"
 
 #include <QColor>
 #include <QDate>

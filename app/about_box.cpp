@@ -3,8 +3,8 @@
 #include "app/about_box.h"
 
 #include "app/language.h"
-#include "app/palette.h"
 #include "app/splash_picture.h"
+#include "widgets/palette.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
-#include "app/colours.h"
+#include "widgets/colours.h"
 
 #include <QLabel>
 

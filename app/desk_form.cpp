@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/desk_form.h"
 
-#include "app/palette.h"
+#include "widgets/palette.h"
 
 #include <QApplication>
 #include <QLabel>

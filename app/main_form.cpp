@@ -9,16 +9,13 @@
 #include "alarms/jurnal_form.h"
 #include "app/about_box.h"
 #include "app/attention_button.h"
-#include "app/child_windows.h"
 #include "app/closing.h"
-#include "app/colours.h"
 #include "app/desk_form.h"
 #include "app/help_form.h"
 #include "app/language.h"
 #include "app/link_port_control.h"
 #include "app/opt_form.h"
 #include "app/options_apply.h"
-#include "app/palette.h"
 #include "app/shift_texts.h"
 #include "app/status_panel.h"
 #include "archive/history_form.h"
@@ -31,6 +28,9 @@
 #include "tasks/link_task_port.h"
 #include "tasks/table_form.h"
 #include "tasks/task_transfer.h"
+#include "widgets/child_windows.h"
+#include "widgets/colours.h"
+#include "widgets/palette.h"
 
 #include <QAbstractButton>
 #include <QAction>

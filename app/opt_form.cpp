@@ -3,8 +3,8 @@
 #include "app/opt_form.h"
 
 #include "app/options_apply.h"
-#include "app/window_placement.h"
 #include "platform/profile.h"
+#include "widgets/window_placement.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

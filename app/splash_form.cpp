@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/splash_form.h"
 
-#include "app/palette.h"
 #include "app/splash_picture.h"
+#include "widgets/palette.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "app/splash_picture.h"
 
-#include "app/palette.h"
 #include "platform/jpeg_image.h"
+#include "widgets/palette.h"
 
 #include <QFile>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
-#include "app/colours.h"
 #include "app/pictures.h"
+#include "widgets/colours.h"
 
 #include <QFrame>
 #include <QImage>

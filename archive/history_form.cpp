@@ -2,8 +2,6 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "archive/history_form.h"
 
-#include "app/child_windows.h"
-#include "app/palette.h"
 #include "archive/history_chart.h"
 #include "archive/history_data.h"
 #include "platform/clock.h"
@@ -12,7 +10,9 @@
 #include "platform/raw_file.h"
 #include "tables/daily_files.h"
 #include "tables/recording_texts.h"
+#include "widgets/child_windows.h"
 #include "widgets/date_edit.h"
+#include "widgets/palette.h"
 
 #include <QApplication>
 #include <QCloseEvent>

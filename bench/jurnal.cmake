@@ -4,5 +4,5 @@
 # The journal viewer opening a 20,000-entry day, offscreen; also shows a day
 # in the workstation's window for screenshots.
 add_executable(tarvok_jurnal_bench ${CMAKE_CURRENT_LIST_DIR}/jurnal_bench.cpp)
-target_link_libraries(tarvok_jurnal_bench PRIVATE tarvok_app_ui tarvok_alarms_jurnal_ui
-  tarvok_journal benchmark::benchmark tarvok_warnings)
+target_link_libraries(tarvok_jurnal_bench PRIVATE tarvok_app_ui tarvok_alarms_ui
+  tarvok_alarms benchmark::benchmark tarvok_warnings)

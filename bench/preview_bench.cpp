@@ -9,8 +9,8 @@
 // the length of the report (ratio ~1-2 for 2 and for 500 pages alike).
 //   tarvok_preview_bench [benchmark flags]
 
+#include "alarms/journal_report.h"
 #include "bench/processor_time.h"
-#include "reports/journal_report.h"
 #include "reports/preview_widget.h"
 #include "reports/report.h"
 

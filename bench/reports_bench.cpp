@@ -13,9 +13,9 @@
 //   tarvok_reports_bench [benchmark flags]
 // TARVOK_BENCH_KEEP=DIR leaves the day's journal file and its PDF in DIR.
 
+#include "alarms/journal_report.h"
 #include "bench/processor_time.h"
 #include "platform/clock.h"
-#include "reports/journal_report.h"
 #include "reports/report.h"
 #include "tables/dbf_table.h"
 

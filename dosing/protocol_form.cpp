@@ -2,12 +2,12 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "dosing/protocol_form.h"
 
-#include "app/palette.h"
+#include "dosing/protocol_report.h"
 #include "dosing/protocol_texts.h"
-#include "reports/protocol_report.h"
 #include "widgets/date_edit.h"
 #include "widgets/dbf_table_model.h"
 #include "widgets/grid_view.h"
+#include "widgets/palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

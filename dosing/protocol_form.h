@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
-#include "app/day_viewer.h"
 #include "dosing/time_window.h"
 #include "tables/dbf_table.h"
+#include "widgets/day_viewer.h"
 
 #include <QColor>
 #include <QDate>

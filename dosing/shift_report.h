@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "dosing/shift_report_layout.h"
 #include "dosing/time_window.h"
 #include "reports/report.h"
-#include "reports/shift_report_layout.h"
 #include "tables/dbf_table.h"
 #include "tables/recording_texts.h"
 

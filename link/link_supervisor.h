@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
-#include "app/colours.h"
 #include "link/controller_image.h"
+#include "widgets/colours.h"
 
 #include <cstdint>
 
 namespace tarvok::link {
 
-// The link's names for the program's colours (0xRRGGBB, app/colours.h).
+// The link's names for the program's colours (0xRRGGBB, widgets/colours.h).
 inline constexpr std::uint32_t ColourLinkGood = colours::StatusText;
 inline constexpr std::uint32_t ColourRed = colours::Red;
 inline constexpr std::uint32_t ColourBlue = colours::Blue;

@@ -2,14 +2,14 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "mimic/mnemo_form.h"
 
-#include "app/child_windows.h"
-#include "app/colours.h"
-#include "app/palette.h"
 #include "mimic/gfxutil.h"
 #include "mimic/mimic_picture.h"
 #include "mimic/pictures.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
+#include "widgets/child_windows.h"
+#include "widgets/colours.h"
+#include "widgets/palette.h"
 
 #include <QCloseEvent>
 #include <QLabel>

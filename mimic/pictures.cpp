@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "mimic/pictures.h"
 
-#include "app/colours.h"
+#include "widgets/colours.h"
 
 #include <QPainter>
 

@@ -2,9 +2,9 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "tasks/table_form.h"
 
-#include "app/child_windows.h"
-#include "app/palette.h"
 #include "platform/profile.h"
+#include "widgets/child_windows.h"
+#include "widgets/palette.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -2,4 +2,4 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_qttest(tarvok_attention_form_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/attention_form_test.cpp
-  LIBS tarvok_alarms_attention_ui)
+  LIBS tarvok_alarms_ui)

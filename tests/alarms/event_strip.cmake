@@ -2,4 +2,4 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_qttest(tarvok_alarms_event_strip_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/event_strip_test.cpp
-  LIBS tarvok_alarms_strip_ui)
+  LIBS tarvok_alarms_ui)

@@ -24,7 +24,7 @@ add_dependencies(tarvok_app_shutdown_test tarvok)
 
 tarvok_qttest(tarvok_app_term_signals_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/term_signals_test.cpp
-  LIBS tarvok_platform_signals)
+  LIBS tarvok_platform)
 
 # The workstation process against the controller simulator.
 tarvok_gtest(tarvok_app_workstation_sim_test

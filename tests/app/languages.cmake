@@ -15,7 +15,7 @@ tarvok_qttest(tarvok_app_look_test
 # The shipped language files: complete, and every window shown in them.
 tarvok_qttest(tarvok_app_languages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/languages_test.cpp
-  LIBS tarvok_app_ui tarvok_archive_history_ui)
+  LIBS tarvok_app_ui tarvok_archive_ui)
 
 # Pictures of every window in every shipped language, to look at by eye (not
 # a test): tarvok_app_screenshots OUTDIR [LANGDIR].

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_dosing_time_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/time_window_test.cpp
-  LIBS tarvok_dosing_views)
+  LIBS tarvok_dosing)
 
 tarvok_gtest(tarvok_dosing_shift_report_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shift_report_test.cpp
-  LIBS tarvok_dosing_shift_ui)
+  LIBS tarvok_dosing_ui)

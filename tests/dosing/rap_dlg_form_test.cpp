@@ -3,9 +3,9 @@
 #include "dosing/rap_dlg_form.h"
 
 #include "dosing/protocol_form.h"
+#include "tests/dosing/dosing_report_lines.h"
 #include "tests/dosing/protocol_fixture.h"
 #include "tests/dosing/window_support.h"
-#include "tests/reports/dosing_report_lines.h"
 #include "tests/support/calendar.h"
 #include "tests/support/stderr_capture.h"
 #include "widgets/date_edit.h"

@@ -2,11 +2,11 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_link_codec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame_codec_test.cpp
-  LIBS tarvok_link tarvok_sim_core)
+  LIBS tarvok_link tarvok_sim)
 
 tarvok_gtest(tarvok_link_exchange_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/controller_link_test.cpp
-  LIBS tarvok_link tarvok_sim_core tarvok_serial_pty_peer)
+  LIBS tarvok_link tarvok_sim tarvok_platform)
 
 tarvok_gtest(tarvok_link_supervisor_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_supervisor_test.cpp
@@ -14,4 +14,4 @@ tarvok_gtest(tarvok_link_supervisor_test
 
 tarvok_gtest(tarvok_link_poll_thread_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/poll_thread_test.cpp
-  LIBS tarvok_link tarvok_sim_core)
+  LIBS tarvok_link tarvok_sim)

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_mimic_gfxutil_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/gfxutil_test.cpp
-  LIBS tarvok_mimic_drawing_ui)
+  LIBS tarvok_mimic_ui)
 tarvok_gtest(tarvok_mimic_bubbles_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bubbles_test.cpp
   LIBS tarvok_mimic)

@@ -10,4 +10,4 @@ tarvok_gtest(tarvok_platform_clock_test
 
 tarvok_gtest(tarvok_platform_jpeg_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/jpeg_test.cpp
-  LIBS tarvok_platform_jpeg_ui)
+  LIBS tarvok_platform_ui)

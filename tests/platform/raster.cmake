@@ -2,4 +2,4 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_platform_raster_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/raster_test.cpp
-  LIBS tarvok_platform_raster_ui)
+  LIBS tarvok_platform_ui)

@@ -2,4 +2,4 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_platform_serial_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/serial_port_test.cpp
-  LIBS tarvok_serial tarvok_serial_pty_peer)
+  LIBS tarvok_platform tarvok_platform)

@@ -6,11 +6,11 @@
 // column. The whole program runs with LANG=ru_RU.UTF-8 (see main), and so do
 // the tarvok-report runs it starts.
 
+#include "alarms/journal_report.h"
+#include "dosing/protocol_report.h"
+#include "dosing/shift_report_layout.h"
 #include "platform/clock.h"
-#include "reports/journal_report.h"
-#include "reports/protocol_report.h"
 #include "reports/report.h"
-#include "reports/shift_report_layout.h"
 #include "reports/text_metrics.h"
 #include "tables/dbf_table.h"
 #include "tests/dosing/protocol_fixture.h"

@@ -2,10 +2,7 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_reports_engine_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine_test.cpp ${CMAKE_CURRENT_LIST_DIR}/report_test_support.h
-  LIBS tarvok_reports_engine_ui)
+  LIBS tarvok_reports_ui tarvok_alarms_ui)
 tarvok_gtest(tarvok_reports_frp_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/frp_test.cpp ${CMAKE_CURRENT_LIST_DIR}/report_test_support.h
-  LIBS tarvok_reports_engine_ui)
-tarvok_gtest(tarvok_reports_journal_report_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/journal_report_test.cpp ${CMAKE_CURRENT_LIST_DIR}/report_test_support.h
-  LIBS tarvok_reports_engine_ui)
+  LIBS tarvok_reports_ui tarvok_alarms_ui)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: Tarvok developers
-#include "reports/journal_report.h"
+#include "alarms/journal_report.h"
 #include "reports/report.h"
 #include "tests/reports/report_test_support.h"
 

@@ -3,7 +3,7 @@
 // Shows the preview window with a prepared journal for a moment and saves a
 // picture of it at 100 %, or after the zoom menu's entry ENTRY (0-9).
 //   preview-shot OUT.png [ENTRY]
-#include "reports/journal_report.h"
+#include "alarms/journal_report.h"
 #include "reports/preview_form.h"
 #include "reports/preview_widget.h"
 

@@ -3,7 +3,7 @@
 // Printing page ranges: on Qt's PDF printer and through a real CUPS queue
 // that writes PDF (cups-pdf, set up by scripts/cups_pdf_queue.sh), read back
 // with poppler's pdfinfo and pdftotext.
-#include "reports/journal_report.h"
+#include "alarms/journal_report.h"
 #include "reports/report_print.h"
 
 #include <QDir>

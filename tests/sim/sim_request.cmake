@@ -2,4 +2,4 @@
 # SPDX-FileCopyrightText: Tarvok developers
 tarvok_gtest(tarvok_sim_request_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sim_request_test.cpp
-  LIBS tarvok_sim_core)
+  LIBS tarvok_sim)

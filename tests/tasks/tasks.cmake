@@ -8,5 +8,5 @@ tarvok_qttest(tarvok_table_form_test
   LIBS tarvok_tasks_ui)
 tarvok_qttest(tarvok_tasks_sim_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_sim_test.cpp
-  LIBS tarvok_tasks_ui tarvok_tasks_link tarvok_app_options_link)
+  LIBS tarvok_tasks_ui tarvok_tasks tarvok_app)
 add_dependencies(tarvok_tasks_sim_test tarvok-sim)
