@@ -536,21 +536,23 @@ void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
         VerifyAlarms();
         dm_.CompleteDoza();
         dm_.Arhive();
-        setStopped(link::stopPanelColour(dm_.image()) == link::ColourRed);
+        setStopped(link::plantStopped(dm_.image()));
     }
     const link::LinkView view = dm_.supervisor().step(portOpen, exchangeError);
     const MainTexts& texts = dm_.texts();
     if (view.statusChanged) {
-        statPanel_->setStatus(view.text == link::LinkView::Text::Good ? texts.lngSviazGood
-                                                                      : texts.lngSviazBad,
-                              QColor::fromRgb(view.textColour));
-        statPanel_->showPicture(view.picture == link::PictureConnected ? Picture::PlugConnected
-                                                                       : Picture::PlugDisconnected);
+        statPanel_->setStatus(
+            view.text == link::LinkView::Text::Good ? texts.lngSviazGood : texts.lngSviazBad,
+            QColor::fromRgb(view.text == link::LinkView::Text::Good ? colours::StatusText
+                                                                    : colours::Red));
+        statPanel_->showPicture(view.plug == link::LinkView::Plug::Connected
+                                    ? Picture::PlugConnected
+                                    : Picture::PlugDisconnected);
     }
     if (view.event == link::LinkView::Event::LinkBad)
-        AvariaMemo(texts.lngSviazBad, view.eventColour);
+        AvariaMemo(texts.lngSviazBad, colours::Red);
     else if (view.event == link::LinkView::Event::LinkGood)
-        AvariaMemo(texts.lngSviazGood, view.eventColour);
+        AvariaMemo(texts.lngSviazGood, colours::Blue);
 }
 
 void TMainFormAlb::mnuOptionsClick()

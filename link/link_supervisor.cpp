@@ -25,36 +25,31 @@ LinkView LinkSupervisor::step(bool portOpen, int exchangeError)
         if (failCount_ > 3) {
             view.statusChanged = true;
             view.text = LinkView::Text::Bad;
-            view.textColour = ColourRed;
             linkState_ = 2;
-            view.picture = blinkPhase_ == 0 ? PictureDisconnected : PictureConnected;
+            view.plug = blinkPhase_ == 0 ? LinkView::Plug::Disconnected : LinkView::Plug::Connected;
             blinkPhase_ ^= 1;
         }
     } else {
         failCount_ = 0;
         view.statusChanged = true;
         view.text = LinkView::Text::Good;
-        view.textColour = ColourLinkGood;
         linkState_ = 1;
-        view.picture = PictureConnected;
+        view.plug = LinkView::Plug::Connected;
     }
 
     if (linkState_ != previousLinkState_) {
-        if (linkState_ == 2) {
+        if (linkState_ == 2)
             view.event = LinkView::Event::LinkBad;
-            view.eventColour = ColourRed;
-        } else if (linkState_ == 1) {
+        else if (linkState_ == 1)
             view.event = LinkView::Event::LinkGood;
-            view.eventColour = ColourBlue;
-        }
     }
     previousLinkState_ = linkState_;
     return view;
 }
 
-std::uint32_t stopPanelColour(const ControllerImage& image)
+bool plantStopped(const ControllerImage& image)
 {
-    return (image.main[83] & 0x80) ? ColourRed : ColourPanel;
+    return (image.main[83] & 0x80) != 0;
 }
 
 } // namespace tarvok::link

@@ -3,39 +3,26 @@
 #pragma once
 
 #include "link/controller_image.h"
-#include "widgets/colours.h"
-
-#include <cstdint>
 
 namespace tarvok::link {
-
-// The link's names for the program's colours (0xRRGGBB, widgets/colours.h).
-inline constexpr std::uint32_t ColourLinkGood = colours::StatusText;
-inline constexpr std::uint32_t ColourRed = colours::Red;
-inline constexpr std::uint32_t ColourBlue = colours::Blue;
-inline constexpr std::uint32_t ColourPanel =
-    colours::Face; // status picture ground, stop indicator off
-
-// ImageList1 pictures of the link status icon.
-inline constexpr int PictureConnected = 2;
-inline constexpr int PictureDisconnected = 3;
 
 // What one poll step asks of the status panel and the event strip.
 struct LinkView {
     enum class Text { Good, Bad }; // lngSviazGood / lngSviazBad
     enum class Event { None, LinkBad, LinkGood };
 
-    // False: the label and the picture stay as they are (text, colour and
-    // picture below are then meaningless).
+    // The plug the status picture shows; a lost link blinks between the two.
+    enum class Plug { Connected, Disconnected };
+
+    // False: the label and the picture stay as they are (text and plug below
+    // are then meaningless).
     bool statusChanged = false;
     Text text = Text::Good;
-    std::uint32_t textColour = ColourLinkGood;
-    int picture = PictureConnected;
+    Plug plug = Plug::Connected;
 
-    // LinkBad: AvariaMemo(lngSviazBad, red), an alarm event. LinkGood:
-    // AvariaMemo(lngSviazGood, blue), an ordinary event.
+    // LinkBad: the link was lost, an alarm event. LinkGood: the link came
+    // (back), an ordinary event.
     Event event = Event::None;
-    std::uint32_t eventColour = ColourBlue;
 
     bool operator==(const LinkView&) const = default;
 };
@@ -65,8 +52,8 @@ private:
     int blinkPhase_ = 0;
 };
 
-// The stop indicator after a good step: red while the plant-stopped bit (bit
-// 7 of image byte 83) is set.
-std::uint32_t stopPanelColour(const ControllerImage& image);
+// The plant-stopped bit (bit 7 of image byte 83), which the stop indicator
+// shows after a good step.
+bool plantStopped(const ControllerImage& image);
 
 } // namespace tarvok::link

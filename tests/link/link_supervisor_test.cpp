@@ -17,23 +17,23 @@ struct Step {
 };
 
 // What the window shows after a step, in short: "-" nothing changes; "G" the
-// good text in #363670 with picture 2; "B3"/"B2" the bad text in red with
-// that picture. A trailing "+" is the ordinary link-good event in blue, "!"
-// the link-lost alarm event in red.
+// good text with the plug connected; "B3"/"B2" the bad text with the plug
+// disconnected or connected (picture 3 or 2 of the tool bar's list). A
+// trailing "+" is the link-good event, "!" the link-lost alarm event.
 std::string shown(const LinkView& v)
 {
     std::string s;
     if (!v.statusChanged) {
         s = "-";
     } else if (v.text == LinkView::Text::Good) {
-        s = v.textColour == 0x363670 && v.picture == 2 ? "G" : "G?";
+        s = v.plug == LinkView::Plug::Connected ? "G" : "G?";
     } else {
-        s = v.textColour == 0xFF0000 ? "B" + std::to_string(v.picture) : "B?";
+        s = v.plug == LinkView::Plug::Disconnected ? "B3" : "B2";
     }
     if (v.event == LinkView::Event::LinkGood)
-        s += v.eventColour == 0x0000FF ? "+" : "+?";
+        s += "+";
     else if (v.event == LinkView::Event::LinkBad)
-        s += v.eventColour == 0xFF0000 ? "!" : "!?";
+        s += "!";
     return s;
 }
 
@@ -130,10 +130,10 @@ TEST(LinkSupervisor, ResetStartsOver)
 TEST(LinkSupervisor, StopIndicatorFollowsTheStopBit)
 {
     ControllerImage image;
-    for (auto [byte, colour] :
-         {std::pair{0x80, 0xFF0000u}, {0x7F, 0xDFDFDEu}, {0xFF, 0xFF0000u}, {0x00, 0xDFDFDEu}}) {
+    for (auto [byte, stopped] :
+         {std::pair{0x80, true}, {0x7F, false}, {0xFF, true}, {0x00, false}}) {
         image.main[83] = static_cast<std::uint8_t>(byte);
-        EXPECT_EQ(stopPanelColour(image), colour) << byte;
+        EXPECT_EQ(plantStopped(image), stopped) << byte;
     }
 }
 
