@@ -40,7 +40,7 @@ TAttentionForm::TAttentionForm(const QString& languageFilePath, ByteSource atten
     setObjectName(QStringLiteral("AttentionForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(ClientSize);
-    app::centreOnFirstShow(this);
+    widgets::centreOnFirstShow(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ TAttentionForm::TAttentionForm(const QString& languageFilePath, ByteSource atten
         panel->setFixedHeight(PanelHeight);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        app::setBackground(panel, QColor::fromRgb(colours::Face));
+        widgets::setBackground(panel, QColor::fromRgb(colours::Face));
 
         auto* label = new QLabel(panel);
         label->setObjectName(QStringLiteral("labEvent%1").arg(k));
@@ -101,8 +101,8 @@ void TAttentionForm::DrawEvent()
         // read is all that needs.
         const std::uint8_t byte = attentionByte_ ? attentionByte_() : 0;
         const bool active = (byte >> (k - 1)) & 1u;
-        app::setPaletteColour(labEvent_[k - 1], {QPalette::WindowText},
-                              active ? QColor(0xFF, 0x00, 0x00) : QColor(0xC0, 0xC0, 0xC0));
+        widgets::setPaletteColour(labEvent_[k - 1], {QPalette::WindowText},
+                                  active ? QColor(0xFF, 0x00, 0x00) : QColor(0xC0, 0xC0, 0xC0));
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "reports/dbf_record_source.h"
 
-namespace tarvok::reports {
+namespace tarvok::alarms {
+
+using namespace reports;
 
 namespace {
 
@@ -125,4 +127,4 @@ PreparedReport prepareJournal(tables::DbfTable& table, const Variables& variable
     return prepare(journalTemplate(), variables, records);
 }
 
-} // namespace tarvok::reports
+} // namespace tarvok::alarms

@@ -50,7 +50,7 @@ TJurnalForm::TJurnalForm(const QString& languageFilePath, const QString& program
     labName_ = new QLabel(panel);
     labName_->setObjectName(QStringLiteral("labName"));
     labName_->setFont(boldPixelFont(labName_->font(), 19));
-    app::setPaletteColour(labName_, {QPalette::WindowText}, NameColour);
+    widgets::setPaletteColour(labName_, {QPalette::WindowText}, NameColour);
 
     DateEdit1_ = new widgets::DateEdit(panel);
     DateEdit1_->setObjectName(QStringLiteral("DateEdit1"));
@@ -152,12 +152,12 @@ void TJurnalForm::btnPrintClick()
         return;
     }
     // The day of the records printed, whatever the editor was set to since.
-    const reports::Variables variables = reports::journalVariables(
+    const reports::Variables variables = alarms::journalVariables(
         labName_->text(), dayText(openDate_), JurDS_->columns()[ColTime].title,
         JurDS_->columns()[ColDate].title, JurDS_->columns()[ColEvent].title);
     // The report walks the table's cursor; the grid reads rows by record
     // number and never through that cursor, so it needs no detaching here.
-    showPreview(reports::prepareJournal(TabJurArh, variables));
+    showPreview(alarms::prepareJournal(TabJurArh, variables));
     TabJurArh.first();
     if (JurDS_->rowCount() > 0) {
         DBGrid_->selectRow(0);

@@ -24,13 +24,13 @@ class GridView;
 namespace tarvok::alarms {
 
 // Shared texts of section "Main" the viewer shows in its messages.
-using JurnalMessages = app::DayViewerMessages;
+using JurnalMessages = widgets::DayViewerMessages;
 
 // The journal viewer: one day's journal file in a grid, alarms red and
 // program exits blue, printed through the preview window. A child window of
 // the main window's MDI area; it deletes itself when closed. The day's file
 // is open (read only) exactly while a day whose file exists is shown.
-class TJurnalForm : public app::DayViewerWindow {
+class TJurnalForm : public widgets::DayViewerWindow {
     Q_OBJECT
 public:
     static inline const QColor NameColour{0x00, 0x80, 0xC0};

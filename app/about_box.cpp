@@ -38,13 +38,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), labVersion_(nullptr), l
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(490, 231);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setBackground(this, QColor(0x66, 0x66, 0x9A));
-    setPaletteColour(this, {QPalette::WindowText}, Qt::white);
+    widgets::setBackground(this, QColor(0x66, 0x66, 0x9A));
+    widgets::setPaletteColour(this, {QPalette::WindowText}, Qt::white);
 
     auto* panel = new BevelPanel(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setGeometry(6, 8, 477, 191);
-    setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
+    widgets::setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
 
     addNamePlate(panel, QPoint(34, 110));
 
@@ -52,13 +52,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), labVersion_(nullptr), l
     labVersion_->setObjectName(QStringLiteral("labVersion"));
     labVersion_->setGeometry(106, 153, 129, 16);
     labVersion_->setAlignment(Qt::AlignCenter);
-    setPaletteColour(labVersion_, {QPalette::WindowText}, Qt::blue);
+    widgets::setPaletteColour(labVersion_, {QPalette::WindowText}, Qt::blue);
 
     label2_ = new QLabel(panel);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setGeometry(122, 170, 99, 16);
     label2_->setAlignment(Qt::AlignCenter);
-    setPaletteColour(label2_, {QPalette::WindowText}, Qt::white);
+    widgets::setPaletteColour(label2_, {QPalette::WindowText}, Qt::white);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));

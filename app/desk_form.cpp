@@ -24,7 +24,7 @@ TDeskForm::TDeskForm(QWidget* parent)
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(18);
     panel1_->setFont(f);
-    setPaletteColour(panel1_, {QPalette::WindowText}, QColor(0x48, 0x48, 0xFF));
+    widgets::setPaletteColour(panel1_, {QPalette::WindowText}, QColor(0x48, 0x48, 0xFF));
     panel1_->setText(QStringLiteral("Зачекайте будь ласка..."));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -85,7 +85,7 @@ TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     setFont(font);
-    setBackground(this, Background);
+    widgets::setBackground(this, Background);
     setWindowTitle(mainWindowCaption(MainLanguage{}.windowName));
 
     auto* client = new QWidget(this);
@@ -210,7 +210,7 @@ void TMainFormAlb::buildTopPanel()
     topPanel_ = new QFrame(this);
     topPanel_->setObjectName(QStringLiteral("TopPanel"));
     topPanel_->setFixedHeight(TopPanelHeight);
-    setBackground(topPanel_, Background);
+    widgets::setBackground(topPanel_, Background);
     auto* row = new QHBoxLayout(topPanel_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -246,7 +246,7 @@ void TMainFormAlb::buildEventPanel()
     eventPanel_ = new QFrame(this);
     eventPanel_->setObjectName(QStringLiteral("EventPanel"));
     eventPanel_->setFixedHeight(EventPanelCollapsed);
-    setBackground(eventPanel_, Background);
+    widgets::setBackground(eventPanel_, Background);
     auto* row = new QHBoxLayout(eventPanel_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -507,12 +507,12 @@ void TMainFormAlb::runCommand(Command command)
 
 QWidget* TMainFormAlb::openChild(const ChildFactory& factory)
 {
-    return openChildWindow(*mdi_, factory);
+    return widgets::openChildWindow(*mdi_, factory);
 }
 
 bool TMainFormAlb::closeChildren()
 {
-    return closeChildWindows(*mdi_);
+    return widgets::closeChildWindows(*mdi_);
 }
 
 QString TMainFormAlb::languageFilePath() const

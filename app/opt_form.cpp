@@ -128,7 +128,7 @@ TOptForm::TOptForm(Settings& settings, const QString& languageFilePath, QWidget*
     setWindowTitle(QStringLiteral("Настройки"));
     setFixedSize(289, 282);
     setModal(true);
-    centreOnFirstShow(this);
+    widgets::centreOnFirstShow(this);
 
     const int x = 16;
     const int width = 257;

@@ -25,7 +25,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     panel->setGeometry(rect());
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setLineWidth(2);
-    setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
+    widgets::setBackground(panel, QColor(0xA7, 0xA7, 0xD4));
 
     addNamePlate(panel, QPoint(32, 114));
 
@@ -38,7 +38,7 @@ TSplashForm::TSplashForm(QWidget* parent)
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(8, 184, 457, 16);
     label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    setPaletteColour(label1, {QPalette::WindowText}, QColor(0x36, 0x36, 0x70));
+    widgets::setPaletteColour(label1, {QPalette::WindowText}, QColor(0x36, 0x36, 0x70));
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

@@ -88,7 +88,7 @@ void addNamePlate(QWidget* panel, QPoint labelAt)
     big.setPointSize(28);
     big.setBold(true);
     label6->setFont(big);
-    setPaletteColour(label6, {QPalette::WindowText}, QColor(0x43, 0x43, 0x8B));
+    widgets::setPaletteColour(label6, {QPalette::WindowText}, QColor(0x43, 0x43, 0x8B));
     label6->move(labelAt);
     label6->adjustSize();
 }

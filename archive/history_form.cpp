@@ -136,7 +136,7 @@ THistoryForm::THistoryForm(const QString& languageFilePath, const QString& progr
     setObjectName(QStringLiteral("HistoryForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The system's button face, not the frame's colour.
-    app::setBackground(this, palette().color(QPalette::Button));
+    widgets::setBackground(this, palette().color(QPalette::Button));
     buildLayout();
     FormCreate(languageFilePath);
 }
@@ -268,7 +268,7 @@ void THistoryForm::DateEdit1Change()
             return;
     } while (m_reloadWanted && !m_closeWanted);
     if (m_closeWanted)
-        app::closeChildWindowOf(this);
+        widgets::closeChildWindowOf(this);
 }
 
 void THistoryForm::loadChosenDay()
@@ -375,7 +375,7 @@ bool THistoryForm::printChart(QPrinter& printer)
 
 void THistoryForm::btnCloseClick()
 {
-    app::closeChildWindowOf(this);
+    widgets::closeChildWindowOf(this);
 }
 
 void THistoryForm::closeEvent(QCloseEvent* event)

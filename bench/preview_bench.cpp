@@ -24,6 +24,7 @@
 
 namespace bench = tarvok::bench;
 namespace reports = tarvok::reports;
+namespace alarms = tarvok::alarms;
 
 namespace {
 
@@ -55,10 +56,10 @@ reports::PreparedReport journal(int pages)
 {
     Entries entries(pages * 52 - 3);
     return reports::prepare(
-        reports::journalTemplate(),
-        reports::journalVariables(QStringLiteral("Журнал работы за"), QStringLiteral("05.01.2024"),
-                                  QStringLiteral("Время"), QStringLiteral("Дата"),
-                                  QStringLiteral("Событие")),
+        alarms::journalTemplate(),
+        alarms::journalVariables(QStringLiteral("Журнал работы за"), QStringLiteral("05.01.2024"),
+                                 QStringLiteral("Время"), QStringLiteral("Дата"),
+                                 QStringLiteral("Событие")),
         entries);
 }
 

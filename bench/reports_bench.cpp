@@ -88,8 +88,8 @@ public:
         t.setPath(path);
         if (t.open(tables::OpenMode::Read))
             qFatal("cannot open the journal");
-        return reports::prepareJournal(
-            t, reports::journalVariables(
+        return alarms::prepareJournal(
+            t, alarms::journalVariables(
                    QStringLiteral("Журнал работы за"), platform::shownDate(QDate(2024, 1, 5)),
                    QStringLiteral("Время"), QStringLiteral("Дата"), QStringLiteral("Событие")));
     }

@@ -34,7 +34,7 @@ QFont boldPixelFont(QFont font, int pixels)
 
 void setForeground(QWidget* widget, const QColor& colour)
 {
-    app::setPaletteColour(widget, {QPalette::WindowText, QPalette::ButtonText}, colour);
+    widgets::setPaletteColour(widget, {QPalette::WindowText, QPalette::ButtonText}, colour);
 }
 
 // A spin editor whose value moves only by its arrows (buttons or keys):
@@ -62,7 +62,7 @@ TProtocolForm::TProtocolForm(const QString& languageFilePath, const QString& pro
 {
     setObjectName(QStringLiteral("ProtocolForm"));
     // The system's button face as the window's own ground, not the frame's.
-    app::setBackground(this, palette().color(QPalette::Button));
+    widgets::setBackground(this, palette().color(QPalette::Button));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -298,7 +298,7 @@ void TProtocolForm::btnPrintClick()
     const QString name = dayName(labName_->text(), openDate_);
     // The grid lets go of the table while the report walks its cursor.
     ViewDS_->setTable(nullptr);
-    showPreview(reports::prepareProtocol(TabView, name, columnTitles()));
+    showPreview(dosing::prepareProtocol(TabView, name, columnTitles()));
     ViewDS_->setTable(&TabView);
     TabView.first();
     if (ViewDS_->rowCount() > 0)

@@ -25,14 +25,14 @@ class GridView;
 namespace tarvok::dosing {
 
 // Shared texts of section "Main" the viewer shows in its messages.
-using ProtocolMessages = app::DayViewerMessages;
+using ProtocolMessages = widgets::DayViewerMessages;
 
 // The protocol viewer: one day's dosing protocol in a grid, narrowed at will
 // to a time window of that day, printed through the preview window. A child
 // window of the main window's MDI area that deletes itself when closed. The
 // day's file is open (read only) exactly while a day whose file exists is
 // shown; the filter narrows the grid's rows, never copies the file.
-class TProtocolForm : public app::DayViewerWindow {
+class TProtocolForm : public widgets::DayViewerWindow {
     Q_OBJECT
 public:
     static inline const QColor TextColour{0x00, 0x80, 0x40};

@@ -7,7 +7,9 @@
 
 #include <array>
 
-namespace tarvok::reports {
+namespace tarvok::dosing {
+
+using namespace reports;
 
 namespace {
 
@@ -105,4 +107,4 @@ PreparedReport prepareProtocol(tables::DbfTable& table, const QString& name,
     return prepare(protocolTemplate(), protocolVariables(name, columnTitles), source);
 }
 
-} // namespace tarvok::reports
+} // namespace tarvok::dosing

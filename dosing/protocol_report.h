@@ -11,23 +11,23 @@ namespace tarvok::tables {
 class DbfTable;
 }
 
-namespace tarvok::reports {
+namespace tarvok::dosing {
 
 // The printed dosing protocol (frReport3): a title, the seven column titles
 // on every page, one line per record the viewer shows, no totals.
-Template protocolTemplate();
+reports::Template protocolTemplate();
 
 // The variables it prints: repName, then the seven column titles in grid
 // order (repTime, repDate, repDztr, repKodm, repSkor, repVVes, repRegm), so
 // the paper follows the language the grid shows. Missing titles print blank.
-Variables protocolVariables(const QString& name, const QStringList& columnTitles);
+reports::Variables protocolVariables(const QString& name, const QStringList& columnTitles);
 
 // The protocol of the records the table's cursor shows (its filter as set),
 // in file order. The table must be open.
-PreparedReport prepareProtocol(tables::DbfTable& table, const QString& name,
-                               const QStringList& columnTitles);
+reports::PreparedReport prepareProtocol(tables::DbfTable& table, const QString& name,
+                                        const QStringList& columnTitles);
 
 // The variable names of the column titles, in grid order.
 const QStringList& protocolTitleVariables();
 
-} // namespace tarvok::reports
+} // namespace tarvok::dosing

@@ -246,9 +246,9 @@ QString missingDayMessage(const ShiftTexts& texts, const QString& dateText)
     return texts.rapName + u' ' + dateText + u' ' + texts.absent;
 }
 
-reports::ShiftReportTexts reportTexts(const ShiftTexts& texts, const QString& dateText, int shift)
+dosing::ShiftReportTexts reportTexts(const ShiftTexts& texts, const QString& dateText, int shift)
 {
-    reports::ShiftReportTexts r;
+    dosing::ShiftReportTexts r;
     r.name = texts.rapName + u' ' + dateText;
     r.period = texts.shifts.value(shift - 1);
     r.kodm = texts.kodm;
@@ -274,8 +274,8 @@ reports::PreparedReport prepareShift(QList<DoseRow> rows, const ShiftTexts& text
                                      const QString& dateText, int shift)
 {
     DoseRowSource source(std::move(rows));
-    return reports::prepare(reports::shiftTemplate(),
-                            reports::shiftVariables(reportTexts(texts, dateText, shift)), source);
+    return reports::prepare(dosing::shiftTemplate(),
+                            dosing::shiftVariables(reportTexts(texts, dateText, shift)), source);
 }
 
 } // namespace

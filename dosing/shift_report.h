@@ -124,7 +124,7 @@ struct ShiftTexts {
 
 // "Рапорт за 05.01.2024 отсутствует": dateText as the caller shows dates.
 QString missingDayMessage(const ShiftTexts& texts, const QString& dateText);
-reports::ShiftReportTexts reportTexts(const ShiftTexts& texts, const QString& dateText, int shift);
+dosing::ShiftReportTexts reportTexts(const ShiftTexts& texts, const QString& dateText, int shift);
 
 struct ShiftRun {
     enum class Status { Shown, DayMissing, Failed };

@@ -4,7 +4,9 @@
 
 #include "reports/layout_parts.h"
 
-namespace tarvok::reports {
+namespace tarvok::dosing {
+
+using namespace reports;
 
 namespace {
 
@@ -117,4 +119,4 @@ Variables shiftVariables(const ShiftReportTexts& texts)
     };
 }
 
-} // namespace tarvok::reports
+} // namespace tarvok::dosing

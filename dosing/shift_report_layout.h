@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace tarvok::reports {
+namespace tarvok::dosing {
 
 // The texts the shift report prints besides its figures.
 struct ShiftReportTexts {
@@ -26,8 +26,8 @@ struct ShiftReportTexts {
 // material code a footer with the weight unloaded in automatic mode, in
 // manual mode and in all, and at the end the number of doses of codes
 // "02", "03", "04" and "07".
-Template shiftTemplate();
-Variables shiftVariables(const ShiftReportTexts& texts);
+reports::Template shiftTemplate();
+reports::Variables shiftVariables(const ShiftReportTexts& texts);
 
 // The REG_DOZ texts of the automatic and the manual row: what the recording
 // writes, and the German texts older files may hold. Any other text counts
@@ -37,4 +37,4 @@ const QStringList& manualModeTexts();
 // The material codes the summary counts.
 const QStringList& countedMaterialCodes();
 
-} // namespace tarvok::reports
+} // namespace tarvok::dosing

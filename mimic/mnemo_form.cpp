@@ -82,10 +82,10 @@ QFont arial(int pixels, bool bold)
 void setColours(QWidget* w, const QColor& background, const QColor& foreground)
 {
     if (background.isValid()) {
-        app::setBackground(w, background);
-        app::setPaletteColour(w, {QPalette::Base}, background);
+        widgets::setBackground(w, background);
+        widgets::setPaletteColour(w, {QPalette::Base}, background);
     }
-    app::setPaletteColour(w, {QPalette::WindowText, QPalette::Text}, foreground);
+    widgets::setPaletteColour(w, {QPalette::WindowText, QPalette::Text}, foreground);
 }
 
 QLabel* label(QWidget* parent, const QString& caption, int x, int y, const QFont& font,
@@ -410,7 +410,7 @@ void TMnemoForm::DrawMnemo()
 
 void TMnemoForm::btnCloseClick()
 {
-    app::closeChildWindowOf(this);
+    widgets::closeChildWindowOf(this);
 }
 
 void TMnemoForm::FormClose()

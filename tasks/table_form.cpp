@@ -50,8 +50,8 @@ const Material materials[10] = {
 QLabel* header(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    app::setBackground(label, QColor(0x3E, 0x61, 0xDB));
-    app::setPaletteColour(label, {QPalette::WindowText}, Qt::white);
+    widgets::setBackground(label, QColor(0x3E, 0x61, 0xDB));
+    widgets::setPaletteColour(label, {QPalette::WindowText}, Qt::white);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -78,7 +78,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     // The system's button face, as the window's own background. Not through
     // setBackgroundRole(Button): children inherit that role and would paint
     // their own Window and WindowText colours as button face and text.
-    app::setBackground(this, palette().color(QPalette::Button));
+    widgets::setBackground(this, palette().color(QPalette::Button));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -95,7 +95,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     titleFont.setBold(true);
     titleFont.setPixelSize(19);
     labName_->setFont(titleFont);
-    app::setPaletteColour(labName_, {QPalette::WindowText}, QColor(0x37, 0x6F, 0x6F));
+    widgets::setPaletteColour(labName_, {QPalette::WindowText}, QColor(0x37, 0x6F, 0x6F));
     btnClose_ = new QPushButton(topBar);
     btnClose_->setObjectName(QStringLiteral("btnClose"));
     btnClose_->setAutoDefault(false);
@@ -115,7 +115,7 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     btnRec1_ = new QPushButton(area);
     btnRec1_->setObjectName(QStringLiteral("btnRec1"));
     btnRec1_->setGeometry(362, 348, 191, 31);
-    app::setPaletteColour(btnRec1_, {QPalette::ButtonText}, Qt::red);
+    widgets::setPaletteColour(btnRec1_, {QPalette::ButtonText}, Qt::red);
     btnRec1_->setDefault(true);
 
     buildHiddenGroups(area);
@@ -139,7 +139,7 @@ void TTableForm::buildPumpPanels(QWidget* area)
         panel->setGeometry(QRect(QPoint(x, y), PumpPanelSize));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
-        app::setBackground(panel, QColor(0xE8, 0xFF, 0xE8));
+        widgets::setBackground(panel, QColor(0xE8, 0xFF, 0xE8));
 
         QLabel* head = header(QStringLiteral("НАСОС ") + number, panel);
         head->setObjectName(QStringLiteral("labPump") + number);
@@ -202,7 +202,7 @@ void TTableForm::buildHiddenGroups(QWidget* area)
         swatch->setObjectName(QStringLiteral("shpMat%1").arg(code));
         swatch->setGeometry(x, y + 2, 16, 16);
         swatch->setFrameShape(QFrame::Box);
-        app::setBackground(swatch, QColor::fromRgb(materials[code].swatch));
+        widgets::setBackground(swatch, QColor::fromRgb(materials[code].swatch));
         labMat_[code] = new QLabel(grpColor_);
         labMat_[code]->setObjectName(QStringLiteral("labMat%1").arg(code));
         labMat_[code]->setGeometry(x + 22, y, 150, 20);
@@ -283,7 +283,7 @@ void TTableForm::btnRec1Click()
 
 void TTableForm::btnCloseClick()
 {
-    app::closeChildWindowOf(this);
+    widgets::closeChildWindowOf(this);
 }
 
 } // namespace tarvok::tasks

@@ -6,7 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 bool closeChildWindows(QMdiArea& area)
 {
@@ -53,4 +53,4 @@ bool closeChildWindowOf(QWidget* child)
     return child->close();
 }
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

@@ -7,7 +7,7 @@
 class QMdiArea;
 class QWidget;
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 // Closes every child window of the area, in the order they were opened, each
 // through its normal close (so each frees itself). Returns false when a child
@@ -28,4 +28,4 @@ QWidget* openChildWindow(QMdiArea& area, const std::function<QWidget*()>& factor
 // Returns false when the window refused to close.
 bool closeChildWindowOf(QWidget* child);
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

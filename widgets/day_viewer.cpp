@@ -16,7 +16,7 @@
 
 #include <utility>
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 DayViewerWindow::DayViewerWindow(const QString& programDir, const DayViewerMessages& messages,
                                  QWidget* parent)
@@ -84,4 +84,4 @@ void DayViewerWindow::FormClose()
     closeDay();
 }
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

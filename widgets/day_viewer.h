@@ -14,7 +14,7 @@ namespace tarvok::tables {
 class DbfTable;
 } // namespace tarvok::tables
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 // Shared texts of section "Main" a day viewer shows in its messages.
 struct DayViewerMessages {
@@ -67,4 +67,4 @@ private:
     DayViewerMessages messages_;
 };
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 void setPaletteColour(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
                       const QColor& colour)
@@ -21,4 +21,4 @@ void setBackground(QWidget* widget, const QColor& colour)
     setPaletteColour(widget, {QPalette::Window}, colour);
 }
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 // Sets the given roles of the widget's palette to one colour, in one step.
 void setPaletteColour(QWidget* widget, std::initializer_list<QPalette::ColorRole> roles,
@@ -18,4 +18,4 @@ void setPaletteColour(QWidget* widget, std::initializer_list<QPalette::ColorRole
 // auto-fill a panel shows its parent's ground whatever its palette says.
 void setBackground(QWidget* widget, const QColor& colour);
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

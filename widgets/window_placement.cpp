@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 namespace {
 
 // Lives as the window's child and goes at the first show, so nothing is left
@@ -43,4 +43,4 @@ void centreOnFirstShow(QWidget* window)
     new FirstShowCentring(window);
 }
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

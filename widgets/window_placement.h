@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace tarvok::app {
+namespace tarvok::widgets {
 
 // Centres the window's frame on the available area of its screen when it is
 // first shown, and only then: a window the operator has moved and that is
@@ -12,4 +12,4 @@ namespace tarvok::app {
 // is made.
 void centreOnFirstShow(QWidget* window);
 
-} // namespace tarvok::app
+} // namespace tarvok::widgets

@@ -81,10 +81,10 @@ TEST_F(JournalDay, SourceShowsFieldsAsTheGridDoesThroughFilterAndOrder)
 
 TEST_F(JournalDay, ReportPrintsEveryEntryInFileOrderUncoloured)
 {
-    const PreparedReport report =
-        prepareJournal(table, journalVariables(QStringLiteral("Event log of"),
-                                               QStringLiteral("1/5/24"), QStringLiteral("Time"),
-                                               QStringLiteral("Date"), QStringLiteral("Event")));
+    const PreparedReport report = alarms::prepareJournal(
+        table, alarms::journalVariables(QStringLiteral("Event log of"), QStringLiteral("1/5/24"),
+                                        QStringLiteral("Time"), QStringLiteral("Date"),
+                                        QStringLiteral("Event")));
     ASSERT_EQ(report.pages.size(), 1);
     const QString shown = platform::shownDate(day);
     EXPECT_EQ(

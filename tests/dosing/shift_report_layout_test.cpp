@@ -35,8 +35,8 @@ reports::PreparedReport shiftReport(const std::vector<Rec>& records)
         rows.append(row);
     }
     dosing::DoseRowSource source(rows);
-    return reports::prepare(reports::shiftTemplate(),
-                            reports::shiftVariables(dosing::reportTexts(
+    return reports::prepare(dosing::shiftTemplate(),
+                            dosing::shiftVariables(dosing::reportTexts(
                                 dosing::ShiftTexts{}, QStringLiteral("05.01.2024"), 2)),
                             source);
 }

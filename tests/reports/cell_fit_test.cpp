@@ -330,14 +330,14 @@ TEST_P(CellEdge, WordWiderThanTheCellBreaksBetweenCharactersWithinIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, CellEdge,
-    ::testing::Values(CellCase{"journal_time", journalTemplate, "TIME"},
-                      CellCase{"journal_date", journalTemplate, "DAT"},
-                      CellCase{"journal_event", journalTemplate, "REC_STR"},
-                      CellCase{"protocol_time", protocolTemplate, "TIME"},
-                      CellCase{"protocol_date", protocolTemplate, "DAT"},
-                      CellCase{"protocol_weight", protocolTemplate, "VES"}, // right-aligned
-                      CellCase{"protocol_mode", protocolTemplate, "REG_DOZ"},
-                      CellCase{"shift_code", shiftTemplate, "COD_MAT"}), // Bookman, right
+    ::testing::Values(CellCase{"journal_time", alarms::journalTemplate, "TIME"},
+                      CellCase{"journal_date", alarms::journalTemplate, "DAT"},
+                      CellCase{"journal_event", alarms::journalTemplate, "REC_STR"},
+                      CellCase{"protocol_time", dosing::protocolTemplate, "TIME"},
+                      CellCase{"protocol_date", dosing::protocolTemplate, "DAT"},
+                      CellCase{"protocol_weight", dosing::protocolTemplate, "VES"}, // right-aligned
+                      CellCase{"protocol_mode", dosing::protocolTemplate, "REG_DOZ"},
+                      CellCase{"shift_code", dosing::shiftTemplate, "COD_MAT"}), // Bookman, right
     [](const ::testing::TestParamInfo<CellCase>& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -36,10 +36,10 @@ PreparedReport journalOf(std::vector<QStringList> rows)
 {
     ListSource source({QStringLiteral("TIME"), QStringLiteral("DAT"), QStringLiteral("REC_STR")},
                       std::move(rows));
-    const Variables vars = journalVariables(QStringLiteral("Журнал работы за"),
-                                            QStringLiteral("05.01.2024"), QStringLiteral("Время"),
-                                            QStringLiteral("Дата"), QStringLiteral("Событие"));
-    return prepare(journalTemplate(), vars, source);
+    const Variables vars = alarms::journalVariables(
+        QStringLiteral("Журнал работы за"), QStringLiteral("05.01.2024"), QStringLiteral("Время"),
+        QStringLiteral("Дата"), QStringLiteral("Событие"));
+    return prepare(alarms::journalTemplate(), vars, source);
 }
 
 // Text primitives of a page whose text starts with prefix.

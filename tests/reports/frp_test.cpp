@@ -26,10 +26,10 @@ PreparedReport sample()
     ListSource source({QStringLiteral("TIME"), QStringLiteral("DAT"), QStringLiteral("REC_STR")},
                       rows);
     PreparedReport r =
-        prepare(journalTemplate(),
-                journalVariables(QStringLiteral("Журнал работы за"), QStringLiteral("05.01.2024"),
-                                 QStringLiteral("Время"), QStringLiteral("Дата"),
-                                 QStringLiteral("Событие")),
+        prepare(alarms::journalTemplate(),
+                alarms::journalVariables(QStringLiteral("Журнал работы за"),
+                                         QStringLiteral("05.01.2024"), QStringLiteral("Время"),
+                                         QStringLiteral("Дата"), QStringLiteral("Событие")),
                 source);
     Primitive odd;
     odd.kind = Primitive::Kind::Text;

@@ -51,10 +51,10 @@ int main(int argc, char** argv)
     tarvok::reports::TPreviewForm form;
     form.setWindowTitle(QStringLiteral("Предварительный просмотр"));
     form.setReport(tarvok::reports::prepare(
-        tarvok::reports::journalTemplate(),
-        tarvok::reports::journalVariables(QStringLiteral("Журнал работы за"),
-                                          QStringLiteral("05.01.2024"), QStringLiteral("Время"),
-                                          QStringLiteral("Дата"), QStringLiteral("Событие")),
+        tarvok::alarms::journalTemplate(),
+        tarvok::alarms::journalVariables(QStringLiteral("Журнал работы за"),
+                                         QStringLiteral("05.01.2024"), QStringLiteral("Время"),
+                                         QStringLiteral("Дата"), QStringLiteral("Событие")),
         day));
     form.show();
     const int entry = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : -1;

@@ -57,10 +57,10 @@ PreparedReport journalReport()
 {
     Entries180 entries;
     return tarvok::reports::prepare(
-        tarvok::reports::journalTemplate(),
-        tarvok::reports::journalVariables(QStringLiteral("Журнал работы за"),
-                                          QStringLiteral("05.01.2024"), QStringLiteral("Время"),
-                                          QStringLiteral("Дата"), QStringLiteral("Событие")),
+        tarvok::alarms::journalTemplate(),
+        tarvok::alarms::journalVariables(QStringLiteral("Журнал работы за"),
+                                         QStringLiteral("05.01.2024"), QStringLiteral("Время"),
+                                         QStringLiteral("Дата"), QStringLiteral("Событие")),
         entries);
 }
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-using namespace tarvok::app;
+using namespace tarvok;
 
 class WindowHelpersTest : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ void WindowHelpersTest::centredOnFirstShowOnly()
     QWidget window;
     window.resize(210, 90);
     window.move(0, 0);
-    centreOnFirstShow(&window);
+    widgets::centreOnFirstShow(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint centre = window.screen()->availableGeometry().center();
@@ -42,11 +42,11 @@ void WindowHelpersTest::backgroundIsPaintedInItsColour()
 {
     QWidget parent;
     parent.resize(40, 40);
-    setBackground(&parent, Qt::green);
+    widgets::setBackground(&parent, Qt::green);
     auto* panel = new QWidget(&parent);
     panel->setGeometry(10, 10, 20, 20);
-    setBackground(panel, QColor(0xDF, 0xDF, 0xDE));
-    setPaletteColour(panel, {QPalette::WindowText, QPalette::Text}, Qt::red);
+    widgets::setBackground(panel, QColor(0xDF, 0xDF, 0xDE));
+    widgets::setPaletteColour(panel, {QPalette::WindowText, QPalette::Text}, Qt::red);
 
     const QImage shot = parent.grab().toImage();
     QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::green));

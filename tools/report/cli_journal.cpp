@@ -23,8 +23,8 @@ Outcome runJournal(const Options& options)
         return *failure;
     const QString shown = platform::shownDate(options.date);
     PreparedReport report =
-        prepareJournal(table, journalVariables(texts.labName, shown, texts.colTime, texts.colDate,
-                                               texts.colEvent));
+        alarms::prepareJournal(table, alarms::journalVariables(texts.labName, shown, texts.colTime,
+                                                               texts.colDate, texts.colEvent));
     table.close();
     return report;
 }

@@ -72,7 +72,7 @@ Outcome runProtocol(const Options& options)
         return *failure;
     if (window)
         table.setFilter(dosing::timeFilter(*window));
-    PreparedReport report = prepareProtocol(
+    PreparedReport report = dosing::prepareProtocol(
         table, texts.labName + QLatin1Char(' ') + platform::shownDate(options.date), texts.columns);
     table.close();
     return report;

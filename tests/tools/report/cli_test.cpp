@@ -94,10 +94,10 @@ TEST_F(CliJournal, FrpFromTheCurrentFolderEqualsTheViewersReport)
     tables::DbfTable t;
     t.setPath(data.filePath(QStringLiteral("jur_2024_01_05.dbf")));
     ASSERT_FALSE(t.open(tables::OpenMode::Read));
-    const PreparedReport expected =
-        prepareJournal(t, journalVariables(QStringLiteral("Журнал работы за"),
-                                           platform::shownDate(day), QStringLiteral("Время"),
-                                           QStringLiteral("Дата"), QStringLiteral("Событие")));
+    const PreparedReport expected = alarms::prepareJournal(
+        t, alarms::journalVariables(QStringLiteral("Журнал работы за"), platform::shownDate(day),
+                                    QStringLiteral("Время"), QStringLiteral("Дата"),
+                                    QStringLiteral("Событие")));
     EXPECT_EQ(std::get<PreparedReport>(loaded), expected);
     EXPECT_EQ(snapshot(data.path()), before);
 }
