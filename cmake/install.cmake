@@ -100,4 +100,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What shlibdeps cannot see: the windowing plug-in Qt loads at run time, the
 # fonts the reports name, and the folder tool the package's scripts use.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-urw-base35")
+# Qt's own buttons and dialogs in the interface language; without them Qt
+# speaks English and the program runs on.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)
