@@ -25,7 +25,7 @@ struct TextKey {
     QString MainTexts::*field;
 };
 
-const std::array<TextKey, 39> textKeys{{
+const std::array<TextKey, 48> textKeys{{
     {u"lngCOMOpen", &MainTexts::lngCOMOpen},
     {u"lngCOMError", &MainTexts::lngCOMError},
     {u"lngSviazGood", &MainTexts::lngSviazGood},
@@ -65,6 +65,15 @@ const std::array<TextKey, 39> textKeys{{
     {u"lngRapError", &MainTexts::lngRapError},
     {u"lngPrintError", &MainTexts::lngPrintError},
     {u"lngCausePrinter", &MainTexts::lngCausePrinter},
+    {u"lngMqttConfig", &MainTexts::lngMqttConfig},
+    {u"lngMqttError", &MainTexts::lngMqttError},
+    {u"lngMqttLate", &MainTexts::lngMqttLate},
+    {u"lngMqttLost", &MainTexts::lngMqttLost},
+    {u"lngMqttCauseNet", &MainTexts::lngMqttCauseNet},
+    {u"lngMqttCauseLogin", &MainTexts::lngMqttCauseLogin},
+    {u"lngMqttCauseDenied", &MainTexts::lngMqttCauseDenied},
+    {u"lngMqttCauseCert", &MainTexts::lngMqttCauseCert},
+    {u"lngMqttCauseState", &MainTexts::lngMqttCauseState},
 }};
 
 } // namespace

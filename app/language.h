@@ -79,6 +79,22 @@ struct MainTexts {
     QString lngPrintError = QStringLiteral("График не напечатан: %1 (%2)");
     // The cause when a printer (not a file) refused the job.
     QString lngCausePrinter = QStringLiteral("принтер недоступен");
+    // Publishing to the plant's MQTT broker. A wrong value in section "Mqtt"
+    // of the settings file (%1 the key) leaves publishing off.
+    QString lngMqttConfig = QStringLiteral("Неверная настройка MQTT: %1 — публикация выключена");
+    // The broker cannot be reached, once per outage: %1 one of the causes
+    // below. When it has taken everything held back: %1 how many went late.
+    QString lngMqttError = QStringLiteral("Нет связи с брокером MQTT: %1");
+    QString lngMqttLate =
+        QStringLiteral("Связь с брокером MQTT восстановлена, передано с опозданием: %1");
+    // Records whose daily file was removed before the broker had them: %1
+    // how many.
+    QString lngMqttLost = QStringLiteral("Не передано брокеру MQTT (файл удалён): %1");
+    QString lngMqttCauseNet = QStringLiteral("брокер недоступен");
+    QString lngMqttCauseLogin = QStringLiteral("неверное имя или пароль");
+    QString lngMqttCauseDenied = QStringLiteral("доступ запрещён");
+    QString lngMqttCauseCert = QStringLiteral("сертификат не принят");
+    QString lngMqttCauseState = QStringLiteral("файл состояния не записывается");
 
     // The causes above, as the table layer's failures are told by them.
     tables::FailureCauses causes() const;

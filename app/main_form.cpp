@@ -118,6 +118,11 @@ TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
     // event.
     connect(&dm_, &TDM::recordingResumed, this,
             [this](const QString& message) { AvariaMemo(message, alarms::EventBlack); });
+    // Publishing to the plant's broker: its outages the same way.
+    connect(&dm_, &TDM::publishingTrouble, this,
+            [this](const QString& message) { AvariaMemo(message, alarms::EventRed); });
+    connect(&dm_, &TDM::publishingResumed, this,
+            [this](const QString& message) { AvariaMemo(message, alarms::EventBlack); });
     connect(this, &TMainFormAlb::attentionRequested, this, &TMainFormAlb::btnAttentionClick);
 
     // Built-in captions first, so that a creation cut short still shows them.
@@ -319,6 +324,7 @@ void TMainFormAlb::FormCreate()
     statPanel_->createStatusBitmap();
     buildLanguageMenu();
     LoadLanguage(platform::joinPath(dm_.ProgramDir(), dm_.settings().Language));
+    dm_.startPublishing();
 
     const MainTexts& texts = dm_.texts();
     // Without a controller link there is no port: say so as a failed open
@@ -351,6 +357,8 @@ bool TMainFormAlb::FormClose()
         report(*refused);
         return false;
     }
+    // After the poll thread's last step and the exit entry, so both go out.
+    dm_.stopPublishing();
     return true;
 }
 
@@ -539,6 +547,7 @@ void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
         setStopped(link::plantStopped(dm_.image()));
     }
     const link::LinkView view = dm_.supervisor().step(portOpen, exchangeError);
+    dm_.publishPollStep(portOpen && exchangeError == link::ExchangeOk);
     const MainTexts& texts = dm_.texts();
     if (view.statusChanged) {
         statPanel_->setStatus(

@@ -9,6 +9,11 @@
 #include "link/poll_thread.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "publish/publisher.h"
+
+#include <QSysInfo>
+
+#include <cstdio>
 
 namespace tarvok::app {
 
@@ -24,6 +29,63 @@ TDM::~TDM()
         link.stopPolling();
     // A last try for what a failed write still holds: memory is gone next.
     retryHeld();
+    stopPublishing(0);
+}
+
+void TDM::startPublishing()
+{
+    const auto config = publish::readMqttConfig(settingsFile_, QSysInfo::machineHostName());
+    if (const auto* error = std::get_if<publish::ConfigError>(&config)) {
+        std::fprintf(stderr, "tarvok: %s\n", qPrintable(error->message()));
+        emit publishingTrouble(texts_.lngMqttConfig.arg(error->key));
+        return;
+    }
+    const auto* mqtt = std::get_if<publish::MqttConfig>(&config);
+    if (!mqtt)
+        return;
+    publisher_ = std::make_unique<publish::Publisher>(*mqtt, programDir_, programVersion());
+    connect(publisher_.get(), &publish::Publisher::troubleBegan, this,
+            [this](publish::Trouble trouble, const QString& detail) {
+                std::fprintf(stderr, "tarvok: mqtt: %s\n", qPrintable(detail));
+                const QString cause =
+                    trouble == publish::Trouble::BadLogin      ? texts_.lngMqttCauseLogin
+                    : trouble == publish::Trouble::Denied      ? texts_.lngMqttCauseDenied
+                    : trouble == publish::Trouble::Certificate ? texts_.lngMqttCauseCert
+                    : trouble == publish::Trouble::StateFile   ? texts_.lngMqttCauseState
+                                                               : texts_.lngMqttCauseNet;
+                emit publishingTrouble(texts_.lngMqttError.arg(cause));
+            });
+    connect(publisher_.get(), &publish::Publisher::troubleEnded, this,
+            [this](qint64 late) { emit publishingResumed(texts_.lngMqttLate.arg(late)); });
+    connect(publisher_.get(), &publish::Publisher::recordsLost, this,
+            [this](publish::Stream stream, qint64 count) {
+                std::fprintf(
+                    stderr, "tarvok: mqtt: %lld %s records removed before they were sent\n",
+                    static_cast<long long>(count), qPrintable(publish::streamTopic(stream)));
+                emit publishingTrouble(texts_.lngMqttLost.arg(count));
+            });
+    publisher_->start();
+}
+
+void TDM::stopPublishing(int flushMs)
+{
+    if (publisher_)
+        publisher_->stop(flushMs);
+}
+
+void TDM::publishPollStep(bool goodRead)
+{
+    if (!publisher_)
+        return;
+    publisher_->notifyRecords();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (goodRead)
+        publisher_->setAlarmBytes(image_.alarmBytes, now);
+    const int state = supervisor_.LinkState();
+    publisher_->setLink(state == 1   ? publish::LinkState::Good
+                        : state == 2 ? publish::LinkState::Lost
+                                     : publish::LinkState::Unknown,
+                        now);
 }
 
 void TDM::setProgramDir(const QString& dir)
@@ -139,6 +201,8 @@ void TDM::Jurnal(const QString& text, int code)
 {
     if (journal_)
         journal_->Jurnal(text, code);
+    if (publisher_)
+        publisher_->notifyRecords();
     if (observer_)
         observer_(text, code);
 }

@@ -27,6 +27,9 @@ namespace tarvok::link {
 class ControllerLink;
 class TComThread;
 } // namespace tarvok::link
+namespace tarvok::publish {
+class Publisher;
+}
 
 namespace tarvok::app {
 
@@ -139,6 +142,18 @@ public:
     // out once.
     void retryHeld();
 
+    // Publishing to the MQTT broker of section "Mqtt" of the settings file,
+    // after ProgramDir and the texts are set. Off without "Host"; a wrong
+    // value is reported through publishingTrouble() and leaves it off.
+    void startPublishing();
+    // Publishes "offline" and sends what it can within flushMs; the rest
+    // waits for the next start.
+    void stopPublishing(int flushMs = 2000);
+    publish::Publisher* publisher() { return publisher_.get(); }
+    // The end of a poll step: the publisher learns that files may have grown
+    // and, after a good read, the alarm set; and the link state. Microseconds.
+    void publishPollStep(bool goodRead);
+
 signals:
     // A journal write failed, or entries were dropped: the text belongs on
     // the event strip, not in the journal. May be emitted on the poll thread.
@@ -149,6 +164,10 @@ signals:
     // Held records have all been written after such a failure: how many were
     // written late (and dropped, if any). Window thread.
     void recordingResumed(const QString& message);
+    // Publishing failed (once per outage) or a setting is wrong; and the
+    // broker has taken everything held back. Window thread.
+    void publishingTrouble(const QString& message);
+    void publishingResumed(const QString& message);
 
 private:
     Settings settings_;
@@ -162,6 +181,7 @@ private:
     std::unique_ptr<link::TComThread> pollThread_;
     std::unique_ptr<dosing::DoseRecorder> doses_;
     std::unique_ptr<archive::ArchiveRecorder> archive_;
+    std::unique_ptr<publish::Publisher> publisher_;
     link::LinkSupervisor supervisor_;
     dosing::TimeWindow timeWindow_;
     JournalObserver observer_;

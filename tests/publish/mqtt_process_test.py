@@ -1,0 +1,317 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: Tarvok developers
+"""The workstation publishing to a real Mosquitto broker across outages and
+kills, checked by an independent subscriber against the daily files.
+
+Usage: mqtt_process_test.py BUILD_DIR
+
+Phases, with the simulator polled at DelayTime 0 all along:
+  1. the workstation starts while the broker is down; the broker comes later;
+  2. a 10 s broker outage;
+  3. the broker goes down, the workstation is SIGKILLed and started again,
+     then the broker comes back;
+  4. SIGKILL with the broker up: the will leaves "offline" retained;
+  5. a last start and a clean exit (SIGTERM): "offline" retained, status 0.
+Then every stream must hold every record of its daily files, with the same
+values and seq without gaps; duplicates are allowed and counted."""
+import getpass
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import dbfread
+import paho.mqtt.client as mqtt
+
+BUILD = os.path.abspath(sys.argv[1])
+ROOT = "plant/ws1"
+STREAMS = {"events": "jur_", "doses": "doz_", "archive": "arh_"}
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(step)
+    return predicate()
+
+
+class Broker:
+    """Mosquitto on a loopback port with its own configuration, keeping the
+    checker's session across restarts (the workstation's does not matter)."""
+
+    def __init__(self, work, port):
+        self.port = port
+        self.conf = os.path.join(work, "mosquitto.conf")
+        with open(self.conf, "w") as f:
+            f.write(f"listener {port} 127.0.0.1\nallow_anonymous true\n"
+                    f"persistence true\npersistence_location {work}/\n"
+                    "max_queued_messages 0\nmax_inflight_messages 20\n"
+                    # Started as root it would drop to a user that cannot
+                    # write the session store into this folder.
+                    f"user {getpass.getuser()}\n")
+        self.log = open(os.path.join(work, "mosquitto.log"), "a")
+        self.proc = None
+
+    def start(self):
+        exe = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
+        self.proc = subprocess.Popen([exe, "-c", self.conf], stdout=self.log, stderr=self.log)
+
+        def listening():
+            try:
+                with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
+                    return True
+            except OSError:
+                return False
+        assert wait_for(listening, 10), "broker did not start"
+
+    def stop(self):
+        if self.proc:
+            self.proc.terminate()
+            self.proc.wait(10)
+            self.proc = None
+
+
+class Checker:
+    """Subscribes to everything under the root with a persistent session."""
+
+    def __init__(self, port):
+        self.lock = threading.Lock()
+        self.messages = {name: [] for name in STREAMS}
+        self.subscribed = threading.Event()
+        self.client = mqtt.Client(client_id="checker", clean_session=False)
+        self.client.on_connect = self.on_connect
+        self.client.on_message = self.on_message
+        self.client.reconnect_delay_set(min_delay=1, max_delay=1)
+        self.port = port
+
+    def on_connect(self, client, userdata, flags, rc):
+        client.subscribe(ROOT + "/#", qos=1)
+        self.subscribed.set()
+
+    def on_message(self, client, userdata, msg):
+        leaf = msg.topic[len(ROOT) + 1:]
+        if leaf in self.messages:
+            with self.lock:
+                self.messages[leaf].append(json.loads(msg.payload.decode("utf-8")))
+                check(not msg.retain, f"{leaf} message arrived retained")
+
+    def start(self):
+        self.client.connect("127.0.0.1", self.port, keepalive=5)
+        self.client.loop_start()
+        assert self.subscribed.wait(10)
+
+    def count(self, leaf):
+        with self.lock:
+            return len(self.messages[leaf])
+
+
+def retained(port, leaf):
+    got = {}
+    done = threading.Event()
+    client = mqtt.Client()
+
+    def on_message(c, u, msg):
+        got["retain"] = msg.retain
+        got["payload"] = json.loads(msg.payload.decode("utf-8"))
+        done.set()
+    client.on_message = on_message
+    client.on_connect = lambda c, u, f, rc: c.subscribe(f"{ROOT}/{leaf}", qos=1)
+    client.connect("127.0.0.1", port)
+    client.loop_start()
+    done.wait(5)
+    client.loop_stop()
+    client.disconnect()
+    return got
+
+
+class Workstation:
+    def __init__(self, work, plc):
+        self.work = work
+        self.env = dict(os.environ, TARVOK_INI=os.path.join(work, "tarvok.ini"),
+                        TARVOK_COM1=plc, TARVOK_SPLASH_MS="0", QT_QPA_PLATFORM="offscreen")
+        self.err = open(os.path.join(work, "tarvok.err"), "a")
+        self.proc = None
+
+    def start(self):
+        self.proc = subprocess.Popen([os.path.join(BUILD, "tarvok")], cwd=self.work, env=self.env,
+                                     stderr=self.err, stdout=self.err)
+
+    def kill(self):
+        self.proc.kill()
+        self.proc.wait()
+
+    def terminate(self):
+        self.proc.terminate()
+        return self.proc.wait(30)
+
+
+def records(work, prefix):
+    names = sorted((n for n in os.listdir(work) if n.startswith(prefix) and n.endswith(".dbf")),
+                   key=lambda n: n[len(prefix):])
+    out = []
+    for name in names:
+        out.extend(dbfread.DBF(os.path.join(work, name), encoding="cp866",
+                               char_decode_errors="strict"))
+    return out
+
+
+def local_time(rec):
+    h, m, s = (int(x) for x in rec["TIME"].split(":"))
+    return f"{rec['DAT'].isoformat()}T{h:02d}:{m:02d}:{s:02d}"
+
+
+def same(leaf, rec, msg):
+    if msg["time"][:19] != local_time(rec):
+        return False
+    if leaf == "events":
+        return msg["text"] == rec["REC_STR"] and msg["code"] == rec["CODZ"]
+    if leaf == "doses":
+        mode = {"Автомат": "auto", "Ручной": "manual"}[rec["REG_DOZ"]]
+        return (msg["doser"] == int(rec["DOZATOR"]) and msg["setpoint"] == rec["ZAD"]
+                and msg["task"] == rec["SKOR_ZAD"] and msg["material"] == rec["COD_MAT"]
+                and msg["weight"] == rec["VES"] and msg["mode"] == mode)
+    return (msg["setpoint"] == [rec[f"ZAD{k}"] for k in range(1, 7)]
+            and msg["corrected"] == [rec[f"KOR{k}"] for k in range(1, 7)]
+            and msg["weight"] == [rec[f"VES{k}"] for k in range(1, 7)])
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="tarvok-mqtt-")
+    port = free_port()
+    with open(os.path.join(work, "tarvok.ini"), "w") as f:
+        f.write(f"[Data]\nDelayTime=0\n\n[Mqtt]\nHost=127.0.0.1\nPort={port}\nRoot={ROOT}\n")
+    plc = os.path.join(work, "plc")
+    sim = subprocess.Popen([os.path.join(BUILD, "tarvok-sim"), "--link", plc, "--dose-every", "5"],
+                           stdout=subprocess.DEVNULL)
+    assert wait_for(lambda: os.path.exists(plc), 10)
+    broker = Broker(work, port)
+    checker = Checker(port)
+    ws = Workstation(work, plc)
+    try:
+        # The checker's session is made while the broker is up once.
+        broker.start()
+        checker.start()
+        broker.stop()
+
+        print("phase 1: broker started after the workstation", flush=True)
+        ws.start()
+        time.sleep(4)
+        broker.start()
+        check(wait_for(lambda: checker.count("archive") > 0, 20), "nothing published after start")
+        time.sleep(3)
+
+        print("phase 2: 10 s broker outage", flush=True)
+        broker.stop()
+        time.sleep(10)
+        broker.start()
+        time.sleep(12)
+
+        print("phase 3: SIGKILL while the broker is down, restart", flush=True)
+        broker.stop()
+        time.sleep(2)
+        ws.kill()
+        ws.start()
+        time.sleep(3)
+        broker.start()
+        time.sleep(6)
+
+        print("phase 4: SIGKILL with the broker up", flush=True)
+        ws.kill()
+        time.sleep(1)
+        status = retained(port, "status")
+        check(status.get("payload", {}).get("state") == "offline",
+              f"status after SIGKILL: {status}")
+        check(bool(status.get("retain")), "status after SIGKILL not retained")
+
+        print("phase 5: start and clean exit", flush=True)
+        ws.start()
+        time.sleep(4)
+        online = retained(port, "status")
+        check(online.get("payload", {}).get("state") == "online", f"status while up: {online}")
+        link = retained(port, "link")
+        check(link.get("payload", {}).get("state") == "good", f"link: {link}")
+        check(ws.terminate() == 0, "clean exit status")
+        status = retained(port, "status")
+        check(status.get("payload", {}).get("state") == "offline",
+              f"status after clean exit: {status}")
+        check(status.get("payload", {}).get("session", 0) == 3, f"session of the third start: {status}")
+
+        # Everything the files hold has to arrive; give the tail time.
+        expected = {leaf: len(records(work, prefix)) for leaf, prefix in STREAMS.items()}
+        wait_for(lambda: all(len({m["seq"] for m in checker.messages[leaf]}) >= expected[leaf]
+                             for leaf in STREAMS), 30)
+    finally:
+        for proc in (ws.proc, sim):
+            if proc and proc.poll() is None:
+                proc.kill()
+        checker.client.loop_stop()
+        broker.stop()
+
+    for leaf, prefix in STREAMS.items():
+        recs = records(work, prefix)
+        with checker.lock:
+            msgs = list(checker.messages[leaf])
+        by_seq = {}
+        duplicates = 0
+        mismatched = 0
+        for m in msgs:
+            if m["seq"] in by_seq:
+                duplicates += 1
+                check(by_seq[m["seq"]]["ts"] == m["ts"], f"{leaf} seq {m['seq']} sent twice differently")
+            by_seq.setdefault(m["seq"], m)
+        missing = [s for s in range(1, len(recs) + 1) if s not in by_seq]
+        extra = [s for s in by_seq if s > len(recs)]
+        for seq, rec in enumerate(recs, start=1):
+            if seq in by_seq and not same(leaf, rec, by_seq[seq]):
+                mismatched += 1
+                if mismatched <= 3:
+                    print(f"  {leaf} seq {seq}: file {dict(rec)} message {by_seq[seq]}")
+        hist = sum(1 for m in by_seq.values() if m["hist"])
+        print(f"{leaf}: records in files {len(recs)}, received {len(msgs)}, distinct {len(by_seq)}, "
+              f"duplicates {duplicates}, missing {len(missing)}, beyond the files {len(extra)}, "
+              f"mismatched {mismatched}, hist {hist}", flush=True)
+        check(len(recs) > 0, f"{leaf}: no records recorded")
+        check(not missing, f"{leaf}: missing seq {missing[:10]}")
+        check(not extra, f"{leaf}: seq beyond the files {extra[:10]}")
+        check(mismatched == 0, f"{leaf}: {mismatched} messages differ from their records")
+        # In order per stream within each connection: seq never goes back
+        # except at a replay, which starts at an unacknowledged one.
+    events = records(work, "jur_")
+    texts = [r["REC_STR"] for r in events]
+    print("journal:", sum("MQTT" in t for t in texts), "MQTT entries:",
+          [t for t in texts if "MQTT" in t], flush=True)
+    late = [t for t in texts if "передано с опозданием" in t]
+    errors = [t for t in texts if t.startswith("Нет связи с брокером MQTT")]
+    check(len(late) >= 3, f"recoveries journalled: {late}")
+    check(len(errors) <= 4, f"outage reports: {errors}")
+    check(any("Запуск программы" == t for t in texts), "Cyrillic start entry")
+    if failures:
+        print(f"{len(failures)} failures; work folder kept: {work}")
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
