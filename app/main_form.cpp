@@ -22,6 +22,8 @@
 #include "dosing/protocol_form.h"
 #include "dosing/rap_dlg_form.h"
 #include "link/link_supervisor.h"
+#include "live/live_form.h"
+#include "live/plant_view.h"
 #include "mimic/mnemo_form.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -81,6 +83,8 @@ TMainFormAlb::TMainFormAlb(TDM& dm, MessageReporter report, QWidget* parent)
           std::make_unique<alarms::AttentionOpener>([&dm] { return dm.image().attentionByte; }))
 {
     setObjectName(QStringLiteral("MainFormAlb"));
+    // Before the poll thread can start: it is fed from the first step on.
+    plant_ = new live::PlantView(this);
     resize(866, 559);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
@@ -145,6 +149,7 @@ void TMainFormAlb::buildMenus()
     addCommandItem(mnuComands, u"mnuJurnal", Picture::Journal, Command::Jurnal, 4);
     addCommandItem(mnuComands, u"mnuProtocol", Picture::Protocol, Command::Protocol, 5);
     addCommandItem(mnuComands, u"mnuRaport", Picture::Report, Command::Raport, 6);
+    addCommandItem(mnuComands, u"mnuLive", live::TLiveForm::icon(), Command::Live, 7);
     bar->addMenu(mnuComands);
 
     auto* mnuService = new QMenu(this);
@@ -185,7 +190,13 @@ void TMainFormAlb::buildMenus()
 QAction* TMainFormAlb::addCommandItem(QMenu* menu, const char16_t* name, Picture picture,
                                       Command command, int functionKey)
 {
-    QAction* item = menu->addAction(pictureIcon(picture), QString());
+    return addCommandItem(menu, name, pictureIcon(picture), command, functionKey);
+}
+
+QAction* TMainFormAlb::addCommandItem(QMenu* menu, const char16_t* name, const QIcon& icon,
+                                      Command command, int functionKey)
+{
+    QAction* item = menu->addAction(icon, QString());
     item->setObjectName(QString::fromUtf16(name));
     if (functionKey > 0)
         item->setShortcut(QKeySequence(Qt::Key_F1 + (functionKey - 1)));
@@ -197,9 +208,15 @@ QAction* TMainFormAlb::addCommandItem(QMenu* menu, const char16_t* name, Picture
 
 QToolButton* TMainFormAlb::addCommandButton(const char16_t* name, Picture picture, Command command)
 {
+    return addCommandButton(name, pictureIcon(picture), command);
+}
+
+QToolButton* TMainFormAlb::addCommandButton(const char16_t* name, const QIcon& icon,
+                                            Command command)
+{
     auto* button = new QToolButton(toolBar2_);
     button->setObjectName(QString::fromUtf16(name));
-    button->setIcon(pictureIcon(picture));
+    button->setIcon(icon);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setFixedWidth(115);
@@ -235,6 +252,7 @@ void TMainFormAlb::buildTopPanel()
     addCommandButton(u"btnJurnal", Picture::Journal, Command::Jurnal);
     addCommandButton(u"btnProtocol", Picture::Protocol, Command::Protocol);
     addCommandButton(u"btnRaport", Picture::Report, Command::Raport);
+    addCommandButton(u"btnLive", live::TLiveForm::icon(), Command::Live);
     row->addWidget(toolBar2_);
 
     btnAttention_ = new AttentionButton(topPanel_);
@@ -562,6 +580,11 @@ void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
         AvariaMemo(texts.lngSviazBad, colours::Red);
     else if (view.event == link::LinkView::Event::LinkGood)
         AvariaMemo(texts.lngSviazGood, colours::Blue);
+    // The live view learns of every step, its window open or not, so that
+    // it knows since when each alarm is set.
+    const bool goodRead = portOpen && exchangeError == link::ExchangeOk;
+    plant_->step(goodRead ? &dm_.image() : nullptr, dm_.supervisor().LinkState(),
+                 platform::systemClock().now());
 }
 
 void TMainFormAlb::mnuOptionsClick()
@@ -646,6 +669,9 @@ void TMainFormAlb::registerWorkstationWindows()
         return new dosing::TProtocolForm(languageFilePath(), dm().ProgramDir(),
                                          {t.lngAbsent, t.lngError, t.lngPreview},
                                          dm().timeWindow());
+    });
+    setChildFactory(Command::Live, [this]() -> QWidget* {
+        return new live::TLiveForm(languageFilePath(), *plant_, dm().ProgramDir());
     });
     // The report is no child window: the command runs it to the end.
     setChildFactory(Command::Raport, [this]() -> QWidget* {

@@ -30,6 +30,9 @@ namespace tarvok::tasks {
 class LinkTaskPort;
 class TaskTransfer;
 } // namespace tarvok::tasks
+namespace tarvok::live {
+class PlantView;
+}
 
 namespace tarvok::app {
 
@@ -40,8 +43,8 @@ class StatusPanel;
 
 // The commands that open a window of their own. Each stays disabled until a
 // factory for its window is registered.
-enum class Command { TabZad, Mnemo, History, Jurnal, Protocol, Raport, Options };
-inline constexpr int CommandCount = 7;
+enum class Command { TabZad, Mnemo, History, Jurnal, Protocol, Raport, Options, Live };
+inline constexpr int CommandCount = 8;
 
 // Makes the window a command opens. A QWidget becomes the one child window of
 // the frame; a QDialog is shown modally and freed when it is done.
@@ -126,6 +129,9 @@ public:
     // The task transfer over the controller link; null without a link.
     tasks::TaskTransfer* taskTransfer();
     alarms::AttentionOpener& attention() { return *attention_; }
+    // The plant as the poll steps found it, for the live view; fed for the
+    // whole run.
+    live::PlantView& plantView() { return *plant_; }
 
 signals:
     // btnAttention was clicked; the attention window answers it.
@@ -143,7 +149,10 @@ private:
     void buildEventPanel();
     QAction* addCommandItem(QMenu* menu, const char16_t* name, Picture picture, Command command,
                             int functionKey);
+    QAction* addCommandItem(QMenu* menu, const char16_t* name, const QIcon& icon, Command command,
+                            int functionKey);
     QToolButton* addCommandButton(const char16_t* name, Picture picture, Command command);
+    QToolButton* addCommandButton(const char16_t* name, const QIcon& icon, Command command);
     void FormCreate();
     bool FormClose();
     void buildLanguageMenu();
@@ -183,6 +192,7 @@ private:
     std::unique_ptr<tasks::LinkTaskPort> taskPort_;
     std::unique_ptr<tasks::TaskTransfer> taskTransfer_;
     std::unique_ptr<LinkPortControl> portControl_;
+    live::PlantView* plant_ = nullptr; // a child of this window
 };
 
 } // namespace tarvok::app

@@ -108,7 +108,7 @@ bool DoseRecorder::VerifyDoza(const QString& doser, Block current, Block previou
                               std::uint8_t mode) noexcept
 {
     try {
-        if (current[0] == previous[0] || current[0] == 0)
+        if (!doseFinished(current[0], previous[0]))
             return true;
         // The record is filled now, whenever the disk takes it: a dose held
         // through an outage keeps the moment it was found.

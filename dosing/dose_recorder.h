@@ -64,6 +64,13 @@ public:
     bool VerifyDoza(const QString& doser, Block current, Block previous,
                     std::uint8_t mode) noexcept;
 
+    // Whether a doser has finished a dose: its marker changed to a nonzero
+    // value against the copy taken at the previous good poll.
+    static bool doseFinished(std::uint8_t marker, std::uint8_t previousMarker)
+    {
+        return marker != previousMarker && marker != 0;
+    }
+
     // Writes what is held, if the disk takes it now. Meant for every poll
     // step, good or not.
     void retry() noexcept;

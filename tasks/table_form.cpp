@@ -3,13 +3,14 @@
 #include "tasks/table_form.h"
 
 #include "platform/profile.h"
+#include "tasks/material_legend.h"
 #include "widgets/child_windows.h"
 #include "widgets/palette.h"
+#include "widgets/title_bar.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -23,29 +24,10 @@ namespace tarvok::tasks {
 
 namespace {
 
-constexpr int TopBarHeight = 33;
 constexpr QSize PumpPanelSize{131, 159};
 constexpr int FirstRowX[] = {12, 146, 280, 414, 548, 684, 820};
 constexpr int FirstRowY = 14;
 constexpr int SecondRowY = 178;
-
-struct Material {
-    QRgb swatch;
-    const char16_t* text;
-};
-
-const Material materials[10] = {
-    {0xC0C0C0, u"0 - Нет материала"},
-    {0x008000, u"1 - Кокс"},
-    {0x954A00, u"2 - Марганцевая руда"},
-    {0x808080, u"3 - Известняк"},
-    {0x59ACFF, u"4 - Доломит"},
-    {0xE1E100, u"5 - Кварцит"},
-    {0xA40202, u"6 - Брикеты (возвратные отходы)"},
-    {0x0000FF, u"7 - Стружка (стальная/чугунная)"},
-    {0x000000, u"8 - Уголь (длиннопламенный/бурый)"},
-    {0xA54AFF, u"9 - Шунгит"},
-};
 
 QLabel* header(const QString& text, QWidget* parent)
 {
@@ -84,25 +66,10 @@ TTableForm::TTableForm(const QString& languageFilePath, TaskTransfer& transfer, 
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    auto* topBar = new QWidget(this);
-    topBar->setObjectName(QStringLiteral("panTop"));
-    topBar->setFixedHeight(TopBarHeight);
-    auto* topLayout = new QHBoxLayout(topBar);
-    topLayout->setContentsMargins(8, 0, 8, 0);
-    labName_ = new QLabel(topBar);
-    labName_->setObjectName(QStringLiteral("labName"));
-    QFont titleFont = labName_->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(19);
-    labName_->setFont(titleFont);
-    widgets::setPaletteColour(labName_, {QPalette::WindowText}, QColor(0x37, 0x6F, 0x6F));
-    btnClose_ = new QPushButton(topBar);
-    btnClose_->setObjectName(QStringLiteral("btnClose"));
-    btnClose_->setAutoDefault(false);
-    topLayout->addWidget(labName_);
-    topLayout->addStretch(1);
-    topLayout->addWidget(btnClose_);
-    outer->addWidget(topBar);
+    const widgets::TitleBar topBar = widgets::makeTitleBar(this);
+    labName_ = topBar.title;
+    btnClose_ = topBar.close;
+    outer->addWidget(topBar.bar);
 
     // The panels sit at fixed places, as the operators know them.
     auto* area = new QWidget(this);
@@ -202,7 +169,7 @@ void TTableForm::buildHiddenGroups(QWidget* area)
         swatch->setObjectName(QStringLiteral("shpMat%1").arg(code));
         swatch->setGeometry(x, y + 2, 16, 16);
         swatch->setFrameShape(QFrame::Box);
-        widgets::setBackground(swatch, QColor::fromRgb(materials[code].swatch));
+        widgets::setBackground(swatch, QColor::fromRgb(materialLegend[code].swatch));
         labMat_[code] = new QLabel(grpColor_);
         labMat_[code]->setObjectName(QStringLiteral("labMat%1").arg(code));
         labMat_[code]->setGeometry(x + 22, y, 150, 20);
@@ -235,8 +202,8 @@ void TTableForm::LoadLanguage(const QString& languageFilePath)
     lngErrorRec_ = text(u"lngErrorRec", u"Задание не передано.");
     grpColor_->setTitle(text(u"grpColor", u"Коды и цвета материалов"));
     for (int code = 0; code < 10; ++code)
-        labMat_[code]->setText(file.value(section, QStringLiteral("labMat%1").arg(code),
-                                          QString::fromUtf16(materials[code].text)));
+        labMat_[code]->setText(file.value(section, materialLegendKey(code),
+                                          QString::fromUtf16(materialLegend[code].text)));
     // This header has no language key: it is fixed whatever the file says.
     panCnt2_->setText(QStringLiteral("ИСКЛЮЧЕНИЕ ИЗ РАБОТЫ ПЕЧНЫХ БУНКЕРОВ"));
 }

@@ -252,6 +252,8 @@ const QStringList& sameInUkrainian()
         QStringLiteral("Дата:"),       QStringLiteral("до"),
         QStringLiteral("А"),           QStringLiteral("1 - Кокс"),
         QStringLiteral("5 - Кварцит"), QStringLiteral("не записано: %1"),
+        QStringLiteral("Установка"),   QStringLiteral("Дозатор %1"),
+        QStringLiteral("%1, %2 кг"),
     };
     return same;
 }
@@ -264,7 +266,7 @@ struct Commanded {
 const Commanded childCommands[] = {
     {"task table", Command::TabZad},        {"mimic", Command::Mnemo},
     {"history", Command::History},          {"journal viewer", Command::Jurnal},
-    {"protocol viewer", Command::Protocol},
+    {"protocol viewer", Command::Protocol}, {"live view", Command::Live},
 };
 
 struct ModalCommand {

@@ -12,6 +12,7 @@
 #include "app/main_form.h"
 #include "app/opt_form.h"
 #include "app/splash_form.h"
+#include "link/controller_image.h"
 #include "tests/app/workstation_fixture.h"
 #include "tests/support/modal_windows.h"
 
@@ -48,6 +49,60 @@ void saveModal(const std::function<void()>& open, const QString& name)
 {
     tarvok::testing::ModalWatcher<> watcher([name](QWidget* modal) { save(*modal, name); });
     open();
+}
+
+void put16(link::ControllerImage& image, int at, int value)
+{
+    image.main[at] = static_cast<std::uint8_t>(value & 0xFF);
+    image.main[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void putAlarms(link::ControllerImage& image, std::array<std::uint8_t, 6> bytes)
+{
+    image.alarmBytes = bytes;
+    for (int i = 0; i < 6; ++i)
+        image.main[83 + i] = bytes[i];
+}
+
+// The live view after two polls of a plant in mid-run, handed to the main
+// window's follow-up as the poll thread would: alarms set before the start
+// and one raised since, four doses finished between the polls (one of a code
+// the legend lacks); then with the link lost.
+void shootLive(TMainFormAlb& form, const QString& prefix)
+{
+    if (!form.hasChildFactory(Command::Live))
+        return;
+    link::ControllerImage& image = form.dm().image();
+    const int setpoints[] = {1000, 1500, 800, 1200, 600, 2000};
+    const int weights[] = {640, 1510, 0, 1190, -2, 1330};
+    for (int k = 1; k <= 6; ++k) {
+        put16(image, 3 * k, setpoints[k - 1]);
+        put16(image, 19 + 2 * k, setpoints[k - 1] - 10 * k);
+        put16(image, 34 + 2 * k, weights[k - 1]);
+        image.dosers[k - 1].bytes[0] = 1;
+    }
+    image.mode = 1;
+    putAlarms(image, {0x00, 0x40, 0, 0, 0x04, 0});
+    form.PollStepFollowUp(true, link::ExchangeOk);
+
+    const int materials[] = {1, 7, 0, 12, 0, 5};
+    for (int k : {1, 2, 4, 6}) {
+        auto& b = image.dosers[k - 1].bytes;
+        b[0] = 2;
+        b[5] = static_cast<std::uint8_t>(materials[k - 1]);
+        const int unloaded = setpoints[k - 1] - 7 * k;
+        b[6] = static_cast<std::uint8_t>(unloaded & 0xFF);
+        b[7] = static_cast<std::uint8_t>(unloaded >> 8);
+    }
+    putAlarms(image, {0x00, 0x40, 0x80, 0, 0x04, 0});
+    form.PollStepFollowUp(true, link::ExchangeOk);
+    form.runCommand(Command::Live);
+    save(form, prefix + QStringLiteral("-live"));
+
+    for (int failed = 0; failed < 4; ++failed)
+        form.PollStepFollowUp(true, link::ExchangeNoReply);
+    save(form, prefix + QStringLiteral("-live-lost"));
+    form.closeChildren();
 }
 
 void shootLanguage(const QString& langDir, const QString& file)
@@ -91,6 +146,7 @@ void shootLanguage(const QString& langDir, const QString& file)
                 saveModal([open] { open->click(); }, prefix + QStringLiteral("-preview"));
     }
     form.closeChildren();
+    shootLive(form, prefix);
 
     if (form.hasChildFactory(Command::Raport))
         saveModal([&form] { form.runCommand(Command::Raport); },
