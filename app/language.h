@@ -92,7 +92,7 @@ struct MainTexts {
     QString lngMqttLost = QStringLiteral("Не передано брокеру MQTT (файл удалён): %1");
     QString lngMqttCauseNet = QStringLiteral("брокер недоступен");
     QString lngMqttCauseLogin = QStringLiteral("неверное имя или пароль");
-    QString lngMqttCauseDenied = QStringLiteral("доступ запрещён");
+    QString lngMqttCauseDenied = QStringLiteral("доступ запрещён (имя, пароль или права)");
     QString lngMqttCauseCert = QStringLiteral("сертификат не принят");
     QString lngMqttCauseState = QStringLiteral("файл состояния не записывается");
 

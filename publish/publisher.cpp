@@ -3,6 +3,7 @@
 #include "publish/publisher.h"
 
 #include "alarms/alarm_evaluator.h"
+#include "platform/tcp_probe.h"
 #include "publish/stream_cursor.h"
 #include "tables/dbf_table.h"
 
@@ -355,13 +356,26 @@ private:
             tls = tlsError_;
         }
         Trouble trouble = Trouble::Unreachable;
-        if (reason == MQTTREASONCODE_BAD_USER_NAME_OR_PASSWORD || code == 4)
+        // The CONNACK's reason comes as the code under MQTT 5 (134, 135) and
+        // as the 3.1.1 return code (4, 5) from older brokers. Mosquitto
+        // answers a wrong password with 135 too.
+        if (reason == MQTTREASONCODE_BAD_USER_NAME_OR_PASSWORD ||
+            code == MQTTREASONCODE_BAD_USER_NAME_OR_PASSWORD || code == 4)
             trouble = Trouble::BadLogin;
-        else if (reason == MQTTREASONCODE_NOT_AUTHORIZED || code == 5)
+        else if (reason == MQTTREASONCODE_NOT_AUTHORIZED || code == MQTTREASONCODE_NOT_AUTHORIZED ||
+                 code == 5)
             trouble = Trouble::Denied;
-        else if (config_.tls() && !tls.isEmpty())
+        else if (config_.tls() &&
+                 (!tls.isEmpty() ||
+                  (!troubled_ && platform::tcpReachable(config_.host, config_.port, 2000))))
+            // Paho checks the host name after the handshake and gives no
+            // text for it: a broker that takes the TCP connection but not
+            // the TLS session did not accept the certificate. Asked only
+            // when the answer is told, once per outage.
             trouble = Trouble::Certificate;
         QString detail = failureText(QStringLiteral("connect to %1 failed"), reason, message);
+        if (code)
+            detail += QStringLiteral(" (code %1)").arg(code);
         if (!tls.isEmpty())
             detail += QStringLiteral(": ") + tls;
         failed(trouble, detail);

@@ -14,12 +14,9 @@ Phases, with the simulator polled at DelayTime 0 all along:
   5. a last start and a clean exit (SIGTERM): "offline" retained, status 0.
 Then every stream must hold every record of its daily files, with the same
 values and seq without gaps; duplicates are allowed and counted."""
-import getpass
 import json
 import os
 import shutil
-import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -29,8 +26,10 @@ import time
 import dbfread
 import paho.mqtt.client as mqtt
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mqtt_harness import ROOT, Broker, Workstation, free_port, retained, wait_for  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1])
-ROOT = "plant/ws1"
 STREAMS = {"events": "jur_", "doses": "doz_", "archive": "arh_"}
 failures = []
 
@@ -39,57 +38,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
         print("FAIL:", message, flush=True)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for(predicate, seconds, step=0.1):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if predicate():
-            return True
-        time.sleep(step)
-    return predicate()
-
-
-class Broker:
-    """Mosquitto on a loopback port with its own configuration, keeping the
-    checker's session across restarts (the workstation's does not matter)."""
-
-    def __init__(self, work, port):
-        self.port = port
-        self.conf = os.path.join(work, "mosquitto.conf")
-        with open(self.conf, "w") as f:
-            f.write(f"listener {port} 127.0.0.1\nallow_anonymous true\n"
-                    f"persistence true\npersistence_location {work}/\n"
-                    "max_queued_messages 0\nmax_inflight_messages 20\n"
-                    # Started as root it would drop to a user that cannot
-                    # write the session store into this folder.
-                    f"user {getpass.getuser()}\n")
-        self.log = open(os.path.join(work, "mosquitto.log"), "a")
-        self.proc = None
-
-    def start(self):
-        exe = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
-        self.proc = subprocess.Popen([exe, "-c", self.conf], stdout=self.log, stderr=self.log)
-
-        def listening():
-            try:
-                with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
-                    return True
-            except OSError:
-                return False
-        assert wait_for(listening, 10), "broker did not start"
-
-    def stop(self):
-        if self.proc:
-            self.proc.terminate()
-            self.proc.wait(10)
-            self.proc = None
 
 
 class Checker:
@@ -124,46 +72,6 @@ class Checker:
     def count(self, leaf):
         with self.lock:
             return len(self.messages[leaf])
-
-
-def retained(port, leaf):
-    got = {}
-    done = threading.Event()
-    client = mqtt.Client()
-
-    def on_message(c, u, msg):
-        got["retain"] = msg.retain
-        got["payload"] = json.loads(msg.payload.decode("utf-8"))
-        done.set()
-    client.on_message = on_message
-    client.on_connect = lambda c, u, f, rc: c.subscribe(f"{ROOT}/{leaf}", qos=1)
-    client.connect("127.0.0.1", port)
-    client.loop_start()
-    done.wait(5)
-    client.loop_stop()
-    client.disconnect()
-    return got
-
-
-class Workstation:
-    def __init__(self, work, plc):
-        self.work = work
-        self.env = dict(os.environ, TARVOK_INI=os.path.join(work, "tarvok.ini"),
-                        TARVOK_COM1=plc, TARVOK_SPLASH_MS="0", QT_QPA_PLATFORM="offscreen")
-        self.err = open(os.path.join(work, "tarvok.err"), "a")
-        self.proc = None
-
-    def start(self):
-        self.proc = subprocess.Popen([os.path.join(BUILD, "tarvok")], cwd=self.work, env=self.env,
-                                     stderr=self.err, stdout=self.err)
-
-    def kill(self):
-        self.proc.kill()
-        self.proc.wait()
-
-    def terminate(self):
-        self.proc.terminate()
-        return self.proc.wait(30)
 
 
 def records(work, prefix):
@@ -205,9 +113,10 @@ def main():
     sim = subprocess.Popen([os.path.join(BUILD, "tarvok-sim"), "--link", plc, "--dose-every", "5"],
                            stdout=subprocess.DEVNULL)
     assert wait_for(lambda: os.path.exists(plc), 10)
-    broker = Broker(work, port)
+    broker = Broker(work, port, "allow_anonymous true\npersistence true\n"
+                    f"persistence_location {work}/\n")
     checker = Checker(port)
-    ws = Workstation(work, plc)
+    ws = Workstation(BUILD, work, plc)
     try:
         # The checker's session is made while the broker is up once.
         broker.start()
