@@ -12,6 +12,7 @@
 
 #include "alarms/alarm_evaluator.h"
 #include "archive/archive_recorder.h"
+#include "bench/archive_day.h"
 #include "dosing/dose_recorder.h"
 #include "link/controller_image.h"
 #include "platform/clock.h"
@@ -134,8 +135,7 @@ void BM_PollFollowUp(benchmark::State& state)
 
 BENCHMARK(BM_PollFollowUp)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A day's archive of records copies of one record, written straight to the
-// file (the engine takes the count from the size).
+// A day's archive of records copies of the first poll's record.
 bool writeArchiveDay(const QString& dir, const QDate& day, std::int64_t records)
 {
     std::atomic<int> maxArhDay{45};
@@ -153,20 +153,8 @@ bool writeArchiveDay(const QString& dir, const QDate& day, std::int64_t records)
         image.main[i] = static_cast<std::uint8_t>(i * 13);
     if (!archive.Arhive(image))
         return false;
-    QFile f(QDir(dir).filePath(tables::DailyFileName(QStringLiteral("arh_"), day)));
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray bytes = f.readAll();
-    const int headerLength = 673;
-    const int recordLength = 179;
-    const QByteArray record = bytes.mid(headerLength, recordLength);
-    QByteArray out = bytes.left(headerLength);
-    for (std::int64_t i = 0; i < records; ++i)
-        out.append(record);
-    out.append('\x1A');
-    for (int i = 0; i < 4; ++i)
-        out[4 + i] = static_cast<char>((records >> (8 * i)) & 0xFF);
-    return f.seek(0) && f.write(out) == out.size() && f.resize(out.size());
+    return bench::growArchive(
+        QDir(dir).filePath(tables::DailyFileName(QStringLiteral("arh_"), day)), records);
 }
 
 std::int64_t archiveAcked(const QString& stateFile)
