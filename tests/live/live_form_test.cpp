@@ -72,6 +72,7 @@ private slots:
     void valuesShownEqualTheImageAfterEachPoll();
     void alarmsComeAndGoAndTheStripsClearLeavesThem();
     void aLostLinkGreysTheViewWithTheLastGoodPollTime();
+    void aLanguageSwitchClosesTheViewAndKeepsItsAlarms();
     void f7AndTheMenuOpenItAndOtherCommandsCloseIt_data();
     void f7AndTheMenuOpenItAndOtherCommandsCloseIt();
 
@@ -112,6 +113,10 @@ void LiveFormTest::init()
     qputenv("TARVOK_COM3", dir->filePath(QStringLiteral("no-such-port")).toUtf8());
     previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir->path()));
+    // Listed in the language menu.
+    QVERIFY(
+        QFile::copy(qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/English.ini"),
+                    dir->filePath(QStringLiteral("English.ini"))));
 
     dm = std::make_unique<TDM>();
     dm->enableControllerLink();
@@ -349,6 +354,30 @@ void LiveFormTest::aLostLinkGreysTheViewWithTheLastGoodPollTime()
     QTRY_VERIFY_WITH_TIMEOUT(!view->stale(), 5000);
     QCOMPARE(weight->palette().color(QPalette::WindowText), liveColour);
     QCOMPARE(text(QStringLiteral("valLink")), QStringLiteral("есть"));
+}
+
+void LiveFormTest::aLanguageSwitchClosesTheViewAndKeepsItsAlarms()
+{
+    QVERIFY(pressF7());
+    // The simulator starts with alarms set; they clear within a few dozen
+    // polls, so everything below runs without handling an event.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->plantView().alarms().empty(), 15000);
+    const std::vector<live::ActiveAlarm> set = form->plantView().alarms();
+    QAction* english = form->findChild<QAction*>(QStringLiteral("mnuLang1"));
+    QVERIFY(english);
+    english->trigger();
+    QCOMPARE(form->mdiArea()->subWindowList().size(), 0);
+    QVERIFY(form->plantView().alarms() == set);
+
+    live::TLiveForm* view = pressF7();
+    QVERIFY(view);
+    QCOMPARE(view->windowTitle(), QStringLiteral("Plant status"));
+    const QStringList rows = alarmRows();
+    QCOMPARE(rows.size(), static_cast<qsizetype>(set.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QVERIFY2(rows[i].endsWith(QStringLiteral("  ") + set[i].text), qPrintable(rows[i]));
+        QCOMPARE(rows[i].startsWith(QStringLiteral("before start  ")), !set[i].raisedAt);
+    }
 }
 
 void LiveFormTest::f7AndTheMenuOpenItAndOtherCommandsCloseIt_data()
