@@ -14,6 +14,22 @@ import time
 import paho.mqtt.client as mqtt
 
 ROOT = "plant/ws1"
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message, flush=True)
+
+
+def verdict(work):
+    """The exit status: 0 and the work folder removed, or 1 and kept."""
+    if failures:
+        print(f"{len(failures)} failures; work folder kept: {work}")
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    return 0
 
 
 def free_port():

@@ -16,7 +16,6 @@ Then every stream must hold every record of its daily files, with the same
 values and seq without gaps; duplicates are allowed and counted."""
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,19 +26,11 @@ import dbfread
 import paho.mqtt.client as mqtt
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mqtt_harness import ROOT, Broker, Workstation, free_port, retained, wait_for  # noqa: E402
+from mqtt_harness import (ROOT, Broker, Workstation, check, free_port, retained,  # noqa: E402
+                          verdict, wait_for)
 
 BUILD = os.path.abspath(sys.argv[1])
 STREAMS = {"events": "jur_", "doses": "doz_", "archive": "arh_"}
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
-
-
 class Checker:
     """Subscribes to everything under the root with a persistent session."""
 
@@ -215,11 +206,7 @@ def main():
     check(len(late) >= 3, f"recoveries journalled: {late}")
     check(len(errors) <= 4, f"outage reports: {errors}")
     check(any("Запуск программы" == t for t in texts), "Cyrillic start entry")
-    if failures:
-        print(f"{len(failures)} failures; work folder kept: {work}")
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return verdict(work)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@ with a growing pause, not in a loop.
 Usage: mqtt_tls_test.py BUILD_DIR"""
 import json
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,16 +17,10 @@ import time
 import dbfread
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from mqtt_harness import ROOT, Broker, Workstation, free_port, retained  # noqa: E402
+from mqtt_harness import (ROOT, Broker, Workstation, check, free_port, retained,  # noqa: E402
+                          verdict)
 
 BUILD = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message, flush=True)
 
 
 def run(*args, cwd):
@@ -125,11 +118,7 @@ def main():
                 check(took < 3, f"{name}: exit took {took:.1f} s")
     finally:
         broker.stop()
-    if failures:
-        print(f"{len(failures)} failures; work folder kept: {work}")
-        return 1
-    shutil.rmtree(work, ignore_errors=True)
-    return 0
+    return verdict(work)
 
 
 if __name__ == "__main__":
