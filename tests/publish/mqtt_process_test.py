@@ -15,6 +15,7 @@ Phases, with the simulator polled at DelayTime 0 all along:
 Then every stream must hold every record of its daily files, with the same
 values and seq without gaps; duplicates are allowed and counted."""
 import json
+import signal
 import os
 import subprocess
 import sys
@@ -101,8 +102,13 @@ def main():
     with open(os.path.join(work, "tarvok.ini"), "w") as f:
         f.write(f"[Data]\nDelayTime=0\n\n[Mqtt]\nHost=127.0.0.1\nPort={port}\nRoot={ROOT}\n")
     plc = os.path.join(work, "plc")
-    sim = subprocess.Popen([os.path.join(BUILD, "tarvok-sim"), "--link", plc, "--dose-every", "5"],
-                           stdout=subprocess.DEVNULL)
+    sim_log = os.path.join(work, "sim.log")
+    sim = subprocess.Popen([os.path.join(BUILD, "tarvok-sim"), "--link", plc, "--dose-every", "5",
+                            "--log", sim_log], stdout=subprocess.DEVNULL)
+
+    def polls():
+        with open(sim_log, errors="replace") as f:
+            return sum(1 for line in f if "request read" in line)
     assert wait_for(lambda: os.path.exists(plc), 10)
     broker = Broker(work, port, "allow_anonymous true\npersistence true\n"
                     f"persistence_location {work}/\n")
@@ -126,6 +132,21 @@ def main():
         time.sleep(10)
         broker.start()
         time.sleep(12)
+
+        print("phase 2b: a broker that holds the connection and never answers", flush=True)
+        before, started = polls(), time.monotonic()
+        time.sleep(5)
+        normal = (polls() - before) / (time.monotonic() - started)
+        broker.proc.send_signal(signal.SIGSTOP)
+        before, started = polls(), time.monotonic()
+        time.sleep(20)
+        frozen = (polls() - before) / (time.monotonic() - started)
+        broker.proc.send_signal(signal.SIGCONT)
+        print(f"  polls per second: {normal:.1f} before, {frozen:.1f} with the broker frozen",
+              flush=True)
+        check(frozen > 0.8 * normal, f"poll rate {frozen:.1f}/s with the broker frozen, "
+              f"{normal:.1f}/s before")
+        time.sleep(15)
 
         print("phase 3: SIGKILL while the broker is down, restart", flush=True)
         broker.stop()
