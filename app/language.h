@@ -80,8 +80,9 @@ struct MainTexts {
     // The cause when a printer (not a file) refused the job.
     QString lngCausePrinter = QStringLiteral("принтер недоступен");
     // Publishing to the plant's MQTT broker. A wrong value in section "Mqtt"
-    // of the settings file (%1 the key) leaves publishing off.
-    QString lngMqttConfig = QStringLiteral("Неверная настройка MQTT: %1 — публикация выключена");
+    // of the settings file (%1 the key) leaves publishing off. No dash: the
+    // journal's code page has none.
+    QString lngMqttConfig = QStringLiteral("Неверная настройка MQTT (%1), публикация выключена");
     // The broker cannot be reached, once per outage: %1 one of the causes
     // below. When it has taken everything held back: %1 how many went late.
     QString lngMqttError = QStringLiteral("Нет связи с брокером MQTT: %1");

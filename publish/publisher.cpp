@@ -106,6 +106,9 @@ public:
         retryTimer_ = new QTimer(this);
         retryTimer_->setSingleShot(true);
         connect(retryTimer_, &QTimer::timeout, this, [this] { connectNow(); });
+        // The new session number is on disk before it is published: a run
+        // killed early never shares its number with the next one.
+        save();
         scan();
         connectNow();
     }

@@ -75,6 +75,8 @@ def main():
         ("wrong password", "Host=localhost\nCaFile={w}/ca.pem\nUser=tarvok\n"
          # Mosquitto does not tell a wrong password from a denial.
          "PasswordFile={w}/wrong\n", "доступ запрещён (имя, пароль или права)"),
+        # A bad value: reported, publishing off, nothing tried.
+        ("bad setting", "Host=localhost\nCaFile={w}/ca.pem\nArchive=yes\n", "setting"),
     ]
     try:
         for number, (name, lines, cause) in enumerate(cases):
@@ -108,6 +110,14 @@ def main():
                 status = retained(port, "status", tls=os.path.join(work, "ca.pem"), login=login)
                 check(status.get("payload", {}).get("state") == "offline",
                       f"{name}: status after exit {status}")
+            elif cause == "setting":
+                check(reports == ["Неверная настройка MQTT (Archive), публикация выключена"],
+                      f"{name}: {reports}")
+                check(attempts == 0, f"{name}: {attempts} connections")
+                check(not os.path.exists(os.path.join(folder, "mqtt_state.json")),
+                      f"{name}: publishing ran")
+                with open(ws.err_path) as f:
+                    check("[Mqtt] Archive: 0 or 1, not yes" in f.read(), f"{name}: standard error")
             else:
                 expected = "Нет связи с брокером MQTT: " + cause
                 check(reports == [expected], f"{name}: reported {reports}, not once {expected}")
