@@ -10,6 +10,7 @@
 #include "app/tdm.h"
 #include "tasks/table_form.h"
 #include "tasks/task_transfer.h"
+#include "tests/support/simulated_station.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,23 +54,10 @@ void MainFormLinkTest::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QString plc = dir->filePath(QStringLiteral("plc"));
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sim.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-sim"),
-              {QStringLiteral("--link"), plc, QStringLiteral("--log"),
-               dir->filePath(QStringLiteral("sim.log"))});
-    QVERIFY(sim.waitForReadyRead(10000));
-    QVERIFY(QFileInfo::exists(plc));
-
-    QFile ini(dir->filePath(QStringLiteral("tarvok.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Data]\nDelayTime=50\n");
-    ini.close();
-    qputenv("TARVOK_INI", ini.fileName().toUtf8());
-    qputenv("TARVOK_COM1", plc.toUtf8());
-    qputenv("TARVOK_COM3", dir->filePath(QStringLiteral("no-such-port")).toUtf8());
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir->path()));
+    const QString failed = testing::startSimulatedStation(
+        *dir, sim, {QStringLiteral("--log"), dir->filePath(QStringLiteral("sim.log"))},
+        previousDir);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     dm = std::make_unique<TDM>();
     dm->enableControllerLink();

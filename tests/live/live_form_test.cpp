@@ -14,6 +14,7 @@
 #include "live/plant_view.h"
 #include "platform/clock.h"
 #include "tasks/material_legend.h"
+#include "tests/support/simulated_station.h"
 
 #include <QAction>
 #include <QDir>
@@ -96,23 +97,10 @@ void LiveFormTest::init()
 {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    const QString plc = dir->filePath(QStringLiteral("plc"));
-    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A dose every 8 polls: each doser finishes within a few seconds.
-    sim.start(qEnvironmentVariable("TARVOK_BUILD_DIR") + QStringLiteral("/tarvok-sim"),
-              {QStringLiteral("--link"), plc, QStringLiteral("--dose-every"), QStringLiteral("8")});
-    QVERIFY(sim.waitForReadyRead(10000));
-    QVERIFY(QFileInfo::exists(plc));
-
-    QFile ini(dir->filePath(QStringLiteral("tarvok.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Data]\nDelayTime=50\n");
-    ini.close();
-    qputenv("TARVOK_INI", ini.fileName().toUtf8());
-    qputenv("TARVOK_COM1", plc.toUtf8());
-    qputenv("TARVOK_COM3", dir->filePath(QStringLiteral("no-such-port")).toUtf8());
-    previousDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir->path()));
+    const QString failed = testing::startSimulatedStation(
+        *dir, sim, {QStringLiteral("--dose-every"), QStringLiteral("8")}, previousDir);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // Listed in the language menu.
     QVERIFY(
         QFile::copy(qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/English.ini"),
