@@ -73,6 +73,8 @@ shot protocol
 press F3                      # history: today, the first doser
 key Tab Down
 shot history 3
+press F7                      # plant status
+shot live
 
 kill "$APP"; wait "$APP" || true
 kill "$SIM"; wait "$SIM" || true
@@ -86,7 +88,7 @@ if ! xvfb-run -a -s "-screen 0 1280x1024x24" bash "$WORK/session.sh"; then
   exit 1
 fi
 
-names=(main mimic journal preview protocol history)
+names=(main mimic journal preview protocol history live)
 # A key that went nowhere leaves the screen as it was: every picture must
 # differ from every other one in at least 5 % of its pixels (the clock and
 # the strip alone change far fewer).
