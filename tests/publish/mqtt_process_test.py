@@ -11,10 +11,13 @@ Phases, with the simulator polled at DelayTime 0 all along:
   3. the broker goes down, the workstation is SIGKILLed and started again,
      then the broker comes back;
   4. SIGKILL with the broker up: the will leaves "offline" retained;
-  5. a last start and a clean exit (SIGTERM): "offline" retained, status 0.
+  5. a last start and a clean exit (SIGTERM): "offline" retained, status 0;
+  6. with the broker down, a daily file appears and goes before its records
+     could be sent: they are journalled as lost.
 Then every stream must hold every record of its daily files, with the same
 values and seq without gaps; duplicates are allowed and counted."""
 import json
+import shutil
 import signal
 import os
 import subprocess
@@ -227,6 +230,21 @@ def main():
     check(len(late) >= 3, f"recoveries journalled: {late}")
     check(len(errors) <= 4, f"outage reports: {errors}")
     check(any("Запуск программы" == t for t in texts), "Cyrillic start entry")
+
+    print("phase 6: a daily file removed before its records went out", flush=True)
+    today = sorted(n for n in os.listdir(work) if n.startswith("jur_"))[-1]
+    ws.start()
+    time.sleep(3)
+    old = os.path.join(work, "jur_2001_01_01.dbf")
+    shutil.copy(os.path.join(work, today), old)
+    copied = len(list(dbfread.DBF(old, encoding="cp866")))
+    time.sleep(1.5)
+    os.remove(old)
+    time.sleep(1.5)
+    check(ws.terminate() == 0, "exit status after the removed file")
+    lost = [r["REC_STR"] for r in records(work, "jur_") if "файл удалён" in r["REC_STR"]]
+    check(lost == [f"Не передано брокеру MQTT (файл удалён): {copied}"],
+          f"{copied} records of a removed file reported as {lost}")
     return verdict(work)
 
 
