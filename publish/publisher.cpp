@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_set>
 #include <utility>
 
@@ -738,7 +739,15 @@ void Publisher::stop(int flushMs)
             worker_, [w = worker_, flushMs] { w->beginStop(flushMs); }, Qt::QueuedConnection);
         if (!thread_->wait(QDeadlineTimer(flushMs + 2000))) {
             thread_->quit();
-            thread_->wait(1000);
+            if (!thread_->wait(1000)) {
+                // Stuck in the client library: the program is ending, so
+                // the thread and its worker are left to the process's end
+                // rather than deleted under it.
+                std::fputs("tarvok: mqtt: the publishing thread did not end in time\n", stderr);
+                (void)thread_.release();
+                worker_ = nullptr;
+                return;
+            }
         }
     }
     delete worker_;
