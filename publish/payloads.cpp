@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdlib>
+
 namespace tarvok::publish {
 
 QString streamTopic(Stream stream)
@@ -63,7 +65,15 @@ QJsonValue isoTime(const QDateTime& at)
 {
     if (!at.isValid())
         return QJsonValue::Null;
-    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODate);
+    // Written out by hand: Qt's ISO form says "Z" for a zero offset, and
+    // consumers that parse "+HH:MM" are told the offset the same way always.
+    const int offset = at.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+           QStringLiteral("%1%2:%3")
+               .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QJsonValue epochMs(const QDateTime& at)

@@ -19,7 +19,7 @@ PACKAGES=(
   dpkg-dev file
   qt6-translations-l10n
   lintian man-db
-  libpaho-mqtt-dev mosquitto mosquitto-clients python3-paho-mqtt openssl
+  libpaho-mqtt-dev libssl-dev mosquitto mosquitto-clients python3-paho-mqtt openssl
 )
 
 missing=()

@@ -71,15 +71,22 @@ protected:
 TEST_F(PayloadTest, EventKeepsCyrillicAndTheOffsetInForceThatDay)
 {
     const struct {
+        const char* zone;
         QDate date;
         const char* time;
         const char* iso;
         qint64 ts;
     } cases[] = {
-        {QDate(2024, 1, 5), "9:15:00", "2024-01-05T09:15:00+02:00", 1704438900000},
-        {QDate(2024, 7, 1), "23:59:59", "2024-07-01T23:59:59+03:00", 1719867599000},
+        {"Europe/Kyiv", QDate(2024, 1, 5), "9:15:00", "2024-01-05T09:15:00+02:00", 1704438900000},
+        {"Europe/Kyiv", QDate(2024, 7, 1), "23:59:59", "2024-07-01T23:59:59+03:00", 1719867599000},
+        // A station kept on UTC still writes its offset, as consumers parse it.
+        {"UTC", QDate(2024, 1, 5), "9:15:00", "2024-01-05T09:15:00+00:00", 1704446100000},
+        {"America/Sao_Paulo", QDate(2024, 1, 5), "9:15:00", "2024-01-05T09:15:00-03:00",
+         1704456900000},
     };
     for (const auto& tc : cases) {
+        qputenv("TZ", tc.zone);
+        tzset();
         write({textField(QStringLiteral("TIME"), 8), dateField(QStringLiteral("DAT")),
                textField(QStringLiteral("REC_STR"), 90), numberField(QStringLiteral("CODZ"))},
               [&](DbfTable& t) {
