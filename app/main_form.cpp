@@ -558,14 +558,15 @@ void TMainFormAlb::VerifyAlarms()
 
 void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
 {
-    if (portOpen && exchangeError == link::ExchangeOk) {
+    const bool goodRead = portOpen && exchangeError == link::ExchangeOk;
+    if (goodRead) {
         VerifyAlarms();
         dm_.CompleteDoza();
         dm_.Arhive();
         setStopped(link::plantStopped(dm_.image()));
     }
     const link::LinkView view = dm_.supervisor().step(portOpen, exchangeError);
-    dm_.publishPollStep(portOpen && exchangeError == link::ExchangeOk);
+    dm_.publishPollStep(goodRead);
     const MainTexts& texts = dm_.texts();
     if (view.statusChanged) {
         statPanel_->setStatus(
@@ -582,7 +583,6 @@ void TMainFormAlb::PollStepFollowUp(bool portOpen, int exchangeError)
         AvariaMemo(texts.lngSviazGood, colours::Blue);
     // The live view learns of every step, its window open or not, so that
     // it knows since when each alarm is set.
-    const bool goodRead = portOpen && exchangeError == link::ExchangeOk;
     plant_->step(goodRead ? &dm_.image() : nullptr, dm_.supervisor().LinkState(),
                  platform::systemClock().now());
 }

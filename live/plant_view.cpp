@@ -96,34 +96,10 @@ void PlantView::readDoses(const link::ControllerImage& image, const QDateTime& n
 void PlantView::readAlarms(const link::ControllerImage& image, const QDateTime& now,
                            Changes& changes)
 {
-    const auto& bytes = image.alarmBytes;
-    if (alarmsEvaluated_ && bytes == alarmBytes_)
-        return;
-    const auto isSet = [](const std::array<std::uint8_t, 6>& b, int byte, int bit) {
-        return ((b[byte] >> bit) & 1u) != 0;
-    };
-    const auto before = alarms_.size();
-    std::erase_if(alarms_, [&](const ActiveAlarm& a) { return !isSet(bytes, a.alarmByte, a.bit); });
-    bool listChanged = alarms_.size() != before;
-    // In the evaluation's order, each new one on top: the list reads as the
-    // event strip does.
-    for (int byte = 0; byte < alarms::AlarmByteCount; ++byte)
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!isSet(bytes, byte, bit) || (alarmsEvaluated_ && isSet(alarmBytes_, byte, bit)))
-                continue;
-            const auto texts = alarms::alarmTexts(byte, bit);
-            if (!texts)
-                continue;
-            std::optional<QDateTime> raisedAt;
-            if (alarmsEvaluated_)
-                raisedAt = now;
-            alarms_.insert(alarms_.begin(), ActiveAlarm{byte, bit, texts->raise, raisedAt});
-            listChanged = true;
-        }
-    alarmBytes_ = bytes;
+    const bool first = !alarms_.evaluated();
+    const alarms::ActiveAlarms::Update update = alarms_.update(image.alarmBytes, now);
     // A first read with no alarm set still replaces "nothing read yet".
-    changes.alarms = listChanged || !alarmsEvaluated_;
-    alarmsEvaluated_ = true;
+    changes.alarms = update.listChanged || (update.read && first);
 }
 
 bool PlantView::needsDayRecords(const QDate& day) const

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "alarms/active_alarms.h"
 #include "link/controller_image.h"
 
 #include <QDate>
@@ -38,17 +39,7 @@ struct FinishedDose {
 
 using DayDoses = std::array<std::optional<FinishedDose>, DoserCount>;
 
-// An evaluated alarm bit that is set now.
-struct ActiveAlarm {
-    int alarmByte = 0; // 0..5 for image bytes 83..88
-    int bit = 0;
-    QString text; // its raise text
-    // When it was seen raised in this run; nullopt when it was already set
-    // at the first evaluation (raised before the program started).
-    std::optional<QDateTime> raisedAt;
-
-    friend bool operator==(const ActiveAlarm&, const ActiveAlarm&) = default;
-};
+using alarms::ActiveAlarm;
 
 enum class LinkShown { Unknown, Good, Lost };
 
@@ -97,7 +88,7 @@ public:
     // Null until the first good read.
     const QDateTime& lastGoodPoll() const { return lastGoodPoll_; }
     // Newest first.
-    const std::vector<ActiveAlarm>& alarms() const { return alarms_; }
+    const std::vector<ActiveAlarm>& alarms() const { return alarms_.list(); }
 
     // The doses of a day finished before this run watched them are only in
     // the day's protocol file. True while day's file still has to be read
@@ -130,9 +121,7 @@ private:
     bool stopped_ = false;
     bool hasRead_ = false;
 
-    std::array<std::uint8_t, 6> alarmBytes_{};
-    bool alarmsEvaluated_ = false;
-    std::vector<ActiveAlarm> alarms_;
+    alarms::ActiveAlarms alarms_;
 
     LinkShown link_ = LinkShown::Unknown;
     QDateTime lastGoodPoll_;

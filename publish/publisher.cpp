@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #include "publish/publisher.h"
 
-#include "alarms/alarm_evaluator.h"
 #include "platform/tcp_probe.h"
 #include "publish/stream_cursor.h"
 #include "tables/dbf_table.h"
@@ -780,28 +779,16 @@ void Publisher::setLink(LinkState state, const QDateTime& at)
 
 void Publisher::setAlarmBytes(const std::array<std::uint8_t, 6>& bytes, const QDateTime& at)
 {
-    if (stopped_ || (alarmsSet_ && bytes == alarmBytes_))
+    if (stopped_ || !alarms_.update(bytes, at).read)
         return;
+    // In image order, each since it was seen set (the first read for those
+    // set before the start).
     QList<ActiveAlarm> active;
-    for (int b = 0; b < 6; ++b) {
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!(bytes[b] & (1u << bit)))
-                continue;
-            const auto texts = alarms::alarmTexts(b, bit);
-            if (!texts)
-                continue;
-            const bool was = alarmsSet_ && (alarmBytes_[b] & (1u << bit));
-            QDateTime since = at;
-            if (was)
-                for (const ActiveAlarm& a : std::as_const(active_))
-                    if (a.byte == 83 + b && a.bit == bit)
-                        since = a.since;
-            active.append({83 + b, bit, texts->raise, since});
-        }
-    }
-    alarmsSet_ = true;
-    alarmBytes_ = bytes;
-    active_ = active;
+    for (const alarms::ActiveAlarm& a : alarms_.list())
+        active.append({83 + a.alarmByte, a.bit, a.text, a.raisedAt.value_or(alarms_.firstRead())});
+    std::sort(active.begin(), active.end(), [](const ActiveAlarm& x, const ActiveAlarm& y) {
+        return std::pair(x.byte, x.bit) < std::pair(y.byte, y.bit);
+    });
     QMetaObject::invokeMethod(
         worker_, [w = worker_, p = alarmsPayload(at, active)] { w->setRetained(2, p); },
         Qt::QueuedConnection);

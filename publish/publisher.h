@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: Tarvok developers
 #pragma once
 
+#include "alarms/active_alarms.h"
 #include "publish/mqtt_config.h"
 #include "publish/payloads.h"
 
@@ -73,9 +74,7 @@ private:
     std::atomic<bool> notified_{false};
     LinkState link_ = LinkState::Unknown;
     bool linkSet_ = false;
-    std::array<std::uint8_t, 6> alarmBytes_{};
-    bool alarmsSet_ = false;
-    QList<ActiveAlarm> active_;
+    alarms::ActiveAlarms alarms_;
     std::atomic<bool> stopped_{false};
 };
 
