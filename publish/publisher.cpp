@@ -412,6 +412,13 @@ private:
     // The connection is gone or was refused: try again after the backoff.
     void failed(Trouble trouble, const QString& detail)
     {
+        // A connection that goes down fails every publish in flight and
+        // reports itself lost as well: only the first of those schedules the
+        // next try, or twenty failures of one outage would double the pause
+        // twenty times, to a minute.
+        if (failedEpoch_ == epoch_)
+            return;
+        failedEpoch_ = epoch_;
         const bool wasConnected = connected_;
         connected_ = false;
         recovering_ = false;
@@ -669,6 +676,7 @@ private:
     bool connected_ = false;
     bool ackedThisConnection_ = false;
     int backoff_ = 1;
+    quint64 failedEpoch_ = ~quint64(0); // the connection whose failure was handled
     QSet<std::int64_t> inflight_[StreamCount];
     std::int64_t sendPos_[StreamCount] = {1, 1, 1};
     std::int64_t highestSent_[StreamCount] = {0, 0, 0};
