@@ -89,6 +89,10 @@ class Broker:
         with open(self.log_path, errors="replace") as f:
             return sum(1 for line in f if text in line)
 
+    def sessions_of(self, client_id):
+        """How many times client_id has been let in so far."""
+        return self.connections(f" as {client_id} (")
+
 
 def retained(port, leaf, tls=None, login=None):
     """The retained message of ROOT/leaf: {"retain", "payload"}, or {}."""
@@ -133,6 +137,9 @@ class Workstation:
     def kill(self):
         self.proc.kill()
         self.proc.wait()
+
+    def running(self):
+        return self.proc is not None and self.proc.poll() is None
 
     def terminate(self):
         self.proc.terminate()

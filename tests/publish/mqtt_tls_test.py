@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 import dbfread
@@ -58,12 +59,9 @@ def journal(folder):
 def main():
     work = tempfile.mkdtemp(prefix="tarvok-mqtt-tls-")
     make_certificates(work)
-    port = free_port()
-    broker = Broker(work, port, f"allow_anonymous false\npassword_file {work}/passwd\n"
-                    f"cafile {work}/ca.pem\ncertfile {work}/server.pem\n"
-                    f"keyfile {work}/server.key\n")
-    broker.start()
     login = ("tarvok", "Пароль-1")
+    listener = (f"allow_anonymous false\npassword_file {work}/passwd\n"
+                f"cafile {work}/ca.pem\ncertfile {work}/server.pem\nkeyfile {work}/server.key\n")
     cases = [
         # name, Mqtt lines, the cause expected in the journal (None: accepted)
         ("accepted", "Host=localhost\nCaFile={w}/ca.pem\nUser=tarvok\nPasswordFile={w}/right\n",
@@ -78,8 +76,14 @@ def main():
         # A bad value: reported, publishing off, nothing tried.
         ("bad setting", "Host=localhost\nCaFile={w}/ca.pem\nArchive=yes\n", "setting"),
     ]
-    try:
-        for number, (name, lines, cause) in enumerate(cases):
+
+    def run_case(number, name, lines, cause):
+        # Each case has a broker of its own, so that the connections counted
+        # are its own and the cases can run side by side.
+        port = free_port()
+        broker = Broker(work, port, listener)
+        broker.start()
+        try:
             folder = os.path.join(work, f"case{number}")
             os.mkdir(folder)
             with open(os.path.join(folder, "tarvok.ini"), "w") as f:
@@ -126,8 +130,17 @@ def main():
                 # from a broker that is not there.
                 check(1 <= attempts <= 5, f"{name}: {attempts} connections in 9 s")
                 check(took < 3, f"{name}: exit took {took:.1f} s")
-    finally:
-        broker.stop()
+        except Exception as e:  # noqa: BLE001 - a case that breaks fails, the others go on
+            check(False, f"{name}: {e!r}")
+        finally:
+            broker.stop()
+
+    threads = [threading.Thread(target=run_case, args=(number, *case))
+               for number, case in enumerate(cases)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
     return verdict(work)
 
 
