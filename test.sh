@@ -30,7 +30,11 @@ scripts/setup.sh
 scripts/format_check.sh
 # The print test prints through CUPS into a cups-pdf queue.
 scripts/cups_pdf_queue.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$(nproc)")
+# Most of the suite's time is waiting: on the simulated line's pace, on
+# brokers stopped and frozen on purpose, on timers. Four tests per core keep
+# the cores busy; the longest test then sets the pace.
+jobs=$(($(nproc) * 4))
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j "$jobs")
 ((full)) || exit 0
 
 # Every outside input under libFuzzer for a short while, so a regression in a
@@ -48,4 +52,4 @@ cmake --build build-asan --parallel "$(nproc)"
 # Leak reports are off: Qt keeps process-lifetime allocations on purpose.
 (cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure --timeout 900 -j "$(nproc)")
+  ctest --output-on-failure --timeout 900 -j "$jobs")
