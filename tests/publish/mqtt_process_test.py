@@ -3,9 +3,9 @@
 """The workstation publishing to a real Mosquitto broker across outages and
 kills, checked by an independent subscriber against the daily files.
 
-Usage: mqtt_process_test.py BUILD_DIR outages|frozen
+Usage: mqtt_process_test.py BUILD_DIR outages|frozen|forgetful
 
-The simulator is polled at DelayTime 0 all along. The two runs are
+The simulator is polled at DelayTime 0 all along. The runs are
 independent (a folder, simulator, broker and subscriber each), so CTest runs
 them side by side.
 
@@ -21,6 +21,10 @@ frozen:
      stays, and the connection is given up and made again once it answers;
   2. with the broker down, a daily file appears and goes before its records
      could be sent: they are journalled as lost.
+forgetful (Archive=0, a broker without persistence):
+  1. the archive is not published and has no cursor;
+  2. the broker restarts having lost every retained message and session:
+     status, link and alarms are retained again once the workstation is back.
 After each, every stream must hold every record of its daily files, with the
 same values and seq without gaps; duplicates are allowed and counted."""
 import json
@@ -121,20 +125,24 @@ class Plant:
     """A work folder with the simulator, a persistent broker, the checker's
     session and the workstation's settings."""
 
-    def __init__(self, name):
+    def __init__(self, name, archive=True, persistence=True):
         self.work = tempfile.mkdtemp(prefix=f"tarvok-mqtt-{name}-")
         self.port = free_port()
+        self.streams = {leaf: prefix for leaf, prefix in STREAMS.items()
+                        if archive or leaf != "archive"}
         with open(os.path.join(self.work, "tarvok.ini"), "w") as f:
             f.write(f"[Data]\nDelayTime=0\n\n[Mqtt]\nHost=127.0.0.1\nPort={self.port}\n"
-                    f"Root={ROOT}\nClientId={CLIENT}\n")
+                    f"Root={ROOT}\nClientId={CLIENT}\nArchive={int(archive)}\n")
         self.plc = os.path.join(self.work, "plc")
         self.sim_log = os.path.join(self.work, "sim.log")
         self.sim = subprocess.Popen([os.path.join(BUILD, "tarvok-sim"), "--link", self.plc,
                                      "--dose-every", "5", "--log", self.sim_log],
                                     stdout=subprocess.DEVNULL)
         assert wait_for(lambda: os.path.exists(self.plc), 10)
-        self.broker = Broker(self.work, self.port, "allow_anonymous true\npersistence true\n"
-                             f"persistence_location {self.work}/\n")
+        listener = "allow_anonymous true\n"
+        if persistence:
+            listener += f"persistence true\npersistence_location {self.work}/\n"
+        self.broker = Broker(self.work, self.port, listener)
         self.checker = Checker(self.port)
         self.ws = Workstation(BUILD, self.work, self.plc)
         # The checker's session is made while the broker is up once.
@@ -183,12 +191,12 @@ class Plant:
 
     def settle(self):
         """Waits until the checker holds every record the files hold."""
-        expected = {leaf: len(records(self.work, prefix)) for leaf, prefix in STREAMS.items()}
+        expected = {leaf: len(records(self.work, prefix)) for leaf, prefix in self.streams.items()}
         wait_for(lambda: all(len({m["seq"] for m in self.checker.messages[leaf]})
-                             >= expected[leaf] for leaf in STREAMS), 30)
+                             >= expected[leaf] for leaf in self.streams), 30)
 
     def compare_streams(self):
-        for leaf, prefix in STREAMS.items():
+        for leaf, prefix in self.streams.items():
             recs = records(self.work, prefix)
             with self.checker.lock:
                 msgs = list(self.checker.messages[leaf])
@@ -347,9 +355,52 @@ def frozen(plant):
           f"{copied} records of a removed file reported as {lost}")
 
 
+def forgetful(plant):
+    broker, ws = plant.broker, plant.ws
+
+    def state(leaf):
+        got = {}
+        wait_for(lambda: got.update(retained(plant.port, leaf)) or bool(got), 5, 0.3)
+        return got.get("payload", {})
+
+    print("phase 1: the archive left out", flush=True)
+    before = plant.let_in()
+    ws.start()
+    plant.await_let_in(before)
+    check(wait_for(lambda: plant.checker.count("doses") > 0, 10), "no dose published")
+    check(state("link").get("state") == "good", "link not retained as good")
+
+    print("phase 2: the broker restarts with nothing retained", flush=True)
+    broker.stop()
+    # The workstation tries again 1, 3 and 7 s after the loss, the checker
+    # every second: the checker, whose subscription went with the broker,
+    # is back before the workstation sends anything.
+    time.sleep(4)
+    before = plant.let_in()
+    broker.start()
+    plant.await_let_in(before, 6)
+    for leaf, key, value in [("status", "state", "online"), ("link", "state", "good")]:
+        got = state(leaf)
+        check(got.get(key) == value, f"{leaf} after the broker lost it: {got}")
+    # The simulator's alarms are set from its first reply on.
+    alarms = state("alarms")
+    check(isinstance(alarms.get("active"), list) and "ts" in alarms,
+          f"alarms after the broker lost them: {alarms}")
+    check(ws.terminate() == 0, "exit status")
+    plant.settle()
+    plant.close()
+    plant.compare_streams()
+    check(plant.checker.count("archive") == 0,
+          f"{plant.checker.count('archive')} archive records published with Archive=0")
+    check(len(records(plant.work, "arh_")) > 0, "no archive recorded")
+    with open(os.path.join(plant.work, "mqtt_state.json")) as f:
+        check("archive" not in json.load(f), "an archive cursor kept with Archive=0")
+
+
 def main():
-    run = {"outages": outages, "frozen": frozen}[sys.argv[2]]
-    plant = Plant(sys.argv[2])
+    name = sys.argv[2]
+    run = {"outages": outages, "frozen": frozen, "forgetful": forgetful}[name]
+    plant = Plant(name, archive=name != "forgetful", persistence=name != "forgetful")
     try:
         run(plant)
     finally:

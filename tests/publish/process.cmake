@@ -2,10 +2,11 @@
 # SPDX-FileCopyrightText: Tarvok developers
 
 # The workstation against the simulator and a real Mosquitto broker: through
-# outages and kills, and with a broker that stops answering. An independent
-# subscriber checks the daily files. The two runs share nothing, so they go
-# side by side.
-foreach(run outages frozen)
+# outages and kills, with a broker that stops answering, and with one that
+# forgets everything at a restart (and no archive published). An independent
+# subscriber checks the daily files. The runs share nothing, so they go side
+# by side.
+foreach(run outages frozen forgetful)
   add_test(NAME tarvok_publish_${run}_test
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/mqtt_process_test.py ${CMAKE_BINARY_DIR} ${run})
   # The longest tests start first, so the others fill the cores beside them.
