@@ -166,6 +166,15 @@ class Plant:
         check(wait_for(lambda: self.let_in() > before, seconds, 0.2),
               f"the workstation did not connect within {seconds} s")
 
+    def outage(self, seconds, back_within):
+        """Stops the broker for seconds, then waits until the workstation is
+        let in again."""
+        self.broker.stop()
+        time.sleep(seconds)
+        before = self.let_in()
+        self.broker.start()
+        self.await_let_in(before, back_within)
+
     def await_recovery(self, number, seconds=15):
         """Waits for the journal's recovery entry number, which comes when
         the backlog of an outage has gone out."""
@@ -246,12 +255,8 @@ def outages(plant):
     plant.await_recovery(1)
 
     print("phase 2: 10 s broker outage", flush=True)
-    broker.stop()
-    time.sleep(10)
-    before = plant.let_in()
-    broker.start()
-    # Tries 1, 2, 4 and 8 s after the loss: the fourth finds the broker.
-    plant.await_let_in(before, 8)
+    # Tries 1, 3, 7 and 15 s after the loss: the fourth finds the broker.
+    plant.outage(10, 8)
     plant.await_recovery(2)
 
     print("phase 3: SIGKILL while the broker is down, restart", flush=True)
@@ -356,7 +361,7 @@ def frozen(plant):
 
 
 def forgetful(plant):
-    broker, ws = plant.broker, plant.ws
+    ws = plant.ws
 
     def state(leaf):
         got = {}
@@ -371,14 +376,10 @@ def forgetful(plant):
     check(state("link").get("state") == "good", "link not retained as good")
 
     print("phase 2: the broker restarts with nothing retained", flush=True)
-    broker.stop()
     # The workstation tries again 1, 3 and 7 s after the loss, the checker
     # every second: the checker, whose subscription went with the broker,
     # is back before the workstation sends anything.
-    time.sleep(4)
-    before = plant.let_in()
-    broker.start()
-    plant.await_let_in(before, 6)
+    plant.outage(4, 6)
     for leaf, key, value in [("status", "state", "online"), ("link", "state", "good")]:
         got = state(leaf)
         check(got.get(key) == value, f"{leaf} after the broker lost it: {got}")
