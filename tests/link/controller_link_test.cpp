@@ -516,6 +516,9 @@ TEST_F(PtyLink, VanishedDeviceClosesThePortAndIsReopenedWhenItComesBack)
     link->setReopenInterval(std::chrono::milliseconds(50));
 
     peer.closeMaster();
+    // udev takes the link away with the device. Left behind, it would name
+    // a pseudo-terminal number that another process may be given meanwhile.
+    ASSERT_TRUE(QFile::remove(device));
     exchange();
     EXPECT_EQ(link->ExchangeError(), 5);
     EXPECT_EQ(looks, 3);
@@ -527,7 +530,6 @@ TEST_F(PtyLink, VanishedDeviceClosesThePortAndIsReopenedWhenItComesBack)
     EXPECT_FALSE(link->reopenIfGone());
 
     tarvok::platform::PtyPeer back;
-    ASSERT_TRUE(QFile::remove(device));
     ASSERT_TRUE(QFile::link(back.slavePath(), device));
     QThread::msleep(60);
     ASSERT_TRUE(link->reopenIfGone());
