@@ -13,11 +13,21 @@ add_library(tarvok_qttest_pch OBJECT ${CMAKE_SOURCE_DIR}/tests/support/precompil
 target_link_libraries(tarvok_qttest_pch PRIVATE Qt6::Widgets Qt6::PrintSupport tarvok_warnings)
 target_precompile_headers(tarvok_qttest_pch PRIVATE <QtCore> <QtGui> <QtWidgets>)
 
-# tarvok_gtest(NAME source... LIBS lib...) — one GoogleTest executable under CTest.
+# GoogleTest's main with a QGuiApplication, for tests that prepare reports.
+add_library(tarvok_gtest_gui_main OBJECT ${CMAKE_SOURCE_DIR}/tests/support/gui_gtest_main.cpp)
+target_link_libraries(tarvok_gtest_gui_main PUBLIC Qt6::Gui GTest::gtest PRIVATE tarvok_warnings)
+
+# tarvok_gtest(NAME [GUI] SOURCES source... LIBS lib...) — one GoogleTest
+# executable under CTest; GUI gives it a QGuiApplication.
 function(tarvok_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock tarvok_warnings)
+  if(T_GUI)
+    target_link_libraries(${name} PRIVATE tarvok_gtest_gui_main)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock tarvok_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

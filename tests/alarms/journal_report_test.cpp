@@ -6,7 +6,6 @@
 #include "tables/dbf_table.h"
 #include "tests/reports/report_test_support.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,10 +100,3 @@ TEST_F(JournalDay, ReportPrintsEveryEntryInFileOrderUncoloured)
 
 } // namespace
 } // namespace tarvok::reports
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

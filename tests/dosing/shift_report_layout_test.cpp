@@ -4,8 +4,6 @@
 #include "dosing/shift_report_layout.h"
 #include "tests/dosing/dosing_report_lines.h"
 
-#include <QGuiApplication>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -125,10 +123,3 @@ TEST(ShiftReportLayout, FootersInBookmanTitlesInArial)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -301,11 +300,3 @@ TEST_F(ShiftDays, InMemoryReportMatchesTheWorkingTableOneAndTouchesNoTmpFile)
 }
 
 } // namespace
-
-// Preparing a report measures text with the system's fonts.
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

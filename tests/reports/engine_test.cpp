@@ -4,7 +4,6 @@
 #include "reports/report.h"
 #include "tests/reports/report_test_support.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -395,10 +394,3 @@ TEST(Pdf, UnwritablePathIsAnError)
 
 } // namespace
 } // namespace tarvok::reports
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,7 +5,6 @@
 #include "tests/reports/report_test_support.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -168,10 +167,3 @@ TEST(ReportFile, EveryDamagedByteAndEveryCutIsSurvived)
 
 } // namespace
 } // namespace tarvok::reports
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -213,10 +213,3 @@ TEST_F(DosingCli, ShiftGathersLikeTheWindowWithoutTouchingTheWorkingTable)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

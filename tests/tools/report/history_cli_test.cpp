@@ -9,7 +9,6 @@
 #include "tables/dbf_table.h"
 #include "tests/reports/report_test_support.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -282,10 +281,3 @@ TEST_F(CliHistory, PrintsTheChartToACupsQueue)
 
 } // namespace
 } // namespace tarvok::reports
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
