@@ -129,6 +129,9 @@ private slots:
 private:
     void writeDay(const QString& name, int records);
     THistoryForm* open();
+    // The day of `records` records written, the window opened on it and
+    // `entry` of the doser list chosen.
+    THistoryForm* openDay(int records, int entry);
     void choose(THistoryForm* f, const QDate& date, int entry);
     template <typename T> T* find(THistoryForm* f, const char* name)
     {
@@ -188,6 +191,17 @@ THistoryForm* HistoryFormTest::open()
     auto* f = qobject_cast<THistoryForm*>(windows.first()->widget());
     if (f)
         QCoreApplication::processEvents();
+    return f;
+}
+
+THistoryForm* HistoryFormTest::openDay(int records, int entry)
+{
+    writeDay(DayFile, records);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    THistoryForm* f = open();
+    if (f)
+        choose(f, Day, entry);
     return f;
 }
 
@@ -285,10 +299,8 @@ void HistoryFormTest::textsComeFromTheChosenLanguage()
 
 void HistoryFormTest::dayWithoutFileGivesTheMessageAndAnEmptyChart()
 {
-    writeDay(DayFile, 3);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(3, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     QCOMPARE(f->chart()->seriesShown(), 3);
 
     choose(f, Day.addDays(1), 0);
@@ -304,10 +316,8 @@ void HistoryFormTest::dayWithoutFileGivesTheMessageAndAnEmptyChart()
 
 void HistoryFormTest::loadedDayBehindTheWaitWindow()
 {
-    writeDay(DayFile, 5);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(5, 1);
     QVERIFY(f);
-    choose(f, Day, 1);
 
     QCOMPARE(watcher->waitCaptions, QStringList{QStringLiteral("Подождите пожалуйста...")});
     QVERIFY(watcher->waitWindowsGone());
@@ -383,10 +393,8 @@ void HistoryFormTest::readOut()
 {
     QFETCH(double, x);
     QFETCH(QString, time);
-    writeDay(DayFile, 10);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(10, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     HistoryChart* chart = f->chart();
     const QRect plot = chart->plotRect();
     QVERIFY(plot.width() > 60 && plot.height() > 120);
@@ -404,10 +412,8 @@ void HistoryFormTest::readOut()
 
 void HistoryFormTest::readOutFollowsTheMouse()
 {
-    writeDay(DayFile, 10);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(10, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     HistoryChart* chart = f->chart();
     auto* labTime = find<QLabel>(f, "labTime");
     auto* labVes = find<QLabel>(f, "labVes");
@@ -433,10 +439,8 @@ void HistoryFormTest::readOutFollowsTheMouse()
 
 void HistoryFormTest::zoomButtonsAndReset()
 {
-    writeDay(DayFile, 50);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(50, 2);
     QVERIFY(f);
-    choose(f, Day, 2);
     HistoryChart* chart = f->chart();
     const HistoryChart::Range x0 = chart->horizontalRange();
     const HistoryChart::Range y0 = chart->verticalRange();
@@ -468,10 +472,8 @@ void HistoryFormTest::zoomButtonsAndReset()
 
 void HistoryFormTest::mouseZoomAndReset()
 {
-    writeDay(DayFile, 50);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(50, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     HistoryChart* chart = f->chart();
     QWidget* area = chart->plotArea();
     const HistoryChart::Range x0 = chart->horizontalRange();
@@ -505,6 +507,15 @@ void HistoryFormTest::mouseZoomAndReset()
     QCOMPARE(chart->verticalRange(), y0);
 }
 
+// A drag with the right button from `from` to `to`, in `steps` moves.
+void rightDrag(QWidget* area, const QPoint& from, const QPoint& to, int steps)
+{
+    QTest::mousePress(area, Qt::RightButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(area, from + (to - from) * i / steps);
+    QTest::mouseRelease(area, Qt::RightButton, {}, to);
+}
+
 // The time and value the read-out must show for pos in the chart's view now.
 QStringList expectedReadOut(const HistoryChart& chart, const QPoint& pos)
 {
@@ -528,10 +539,8 @@ void HistoryFormTest::scrollMovesAZoomedView()
 {
     QFETCH(int, keySteps);
     QFETCH(int, dragPixels);
-    writeDay(DayFile, 200);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(200, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     HistoryChart* chart = f->chart();
     QWidget* area = chart->plotArea();
     const HistoryChart::Range x0 = chart->horizontalRange();
@@ -554,11 +563,7 @@ void HistoryFormTest::scrollMovesAZoomedView()
                             keySteps > 0 ? Qt::Key_Right : Qt::Key_Left);
     } else {
         const QPoint from = area->mapFrom(chart, plot.center());
-        const QPoint to = from + QPoint(dragPixels, 15);
-        QTest::mousePress(area, Qt::RightButton, {}, from);
-        QTest::mouseMove(area, from + QPoint(dragPixels / 3, 5));
-        QTest::mouseMove(area, to);
-        QTest::mouseRelease(area, Qt::RightButton, {}, to);
+        rightDrag(area, from, from + QPoint(dragPixels, 15), 3);
     }
     QApplication::processEvents();
 
@@ -589,10 +594,8 @@ void HistoryFormTest::scrollStopsAtTheDaysEnds_data()
 void HistoryFormTest::scrollStopsAtTheDaysEnds()
 {
     QFETCH(int, zoomSteps);
-    writeDay(DayFile, 100);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(100, 1);
     QVERIFY(f);
-    choose(f, Day, 1);
     HistoryChart* chart = f->chart();
     QWidget* area = chart->plotArea();
     const HistoryChart::Range day = chart->horizontalRange();
@@ -612,10 +615,7 @@ void HistoryFormTest::scrollStopsAtTheDaysEnds()
 
     // A long drag the other way stops at the other end.
     const QPoint from = area->mapFrom(chart, chart->plotRect().topLeft() + QPoint(5, 20));
-    QTest::mousePress(area, Qt::RightButton, {}, from);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(area, from + QPoint(i * chart->plotRect().width() / 2, 0));
-    QTest::mouseRelease(area, Qt::RightButton, {}, from + QPoint(2 * chart->plotRect().width(), 0));
+    rightDrag(area, from, from + QPoint(2 * chart->plotRect().width(), 0), 4);
     x = chart->horizontalRange();
     QVERIFY(near(zoomSteps > 0 ? x.lower : x.upper, zoomSteps > 0 ? day.lower : day.upper));
     QVERIFY(near(x.upper - x.lower, width));
@@ -632,10 +632,8 @@ void HistoryFormTest::readOutFollowsTheViewUnderTheCursor_data()
 void HistoryFormTest::readOutFollowsTheViewUnderTheCursor()
 {
     QFETCH(QString, change);
-    writeDay(DayFile, 120);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(120, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     HistoryChart* chart = f->chart();
     QWidget* area = chart->plotArea();
     auto* labTime = find<QLabel>(f, "labTime");
@@ -673,9 +671,7 @@ void HistoryFormTest::readOutFollowsTheViewUnderTheCursor()
         // drag's end.
         const QPoint from = area->mapFrom(chart, cursor);
         cursor += QPoint(80, 0);
-        QTest::mousePress(area, Qt::RightButton, {}, from);
-        QTest::mouseMove(area, area->mapFrom(chart, cursor));
-        QTest::mouseRelease(area, Qt::RightButton, {}, area->mapFrom(chart, cursor));
+        rightDrag(area, from, area->mapFrom(chart, cursor), 1);
     } else if (change == QStringLiteral("another doser")) {
         choose(f, Day, 3);
     }
@@ -697,10 +693,8 @@ void HistoryFormTest::printsLandscapeAndRestoresOrientation_data()
 void HistoryFormTest::printsLandscapeAndRestoresOrientation()
 {
     QFETCH(int, orientation);
-    writeDay(DayFile, 30);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(30, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -763,10 +757,8 @@ void HistoryFormTest::failedPrintJobIsReported()
     const QString pdf = ws->path(output);
     if (!output.contains(u'/'))
         QVERIFY(QDir(ws->workDir.path()).mkpath(output + QStringLiteral("/kept")));
-    writeDay(DayFile, 3);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(3, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -833,10 +825,8 @@ void HistoryFormTest::printsADayWithoutTheWindow()
 
 void HistoryFormTest::calendarLoadsADayOnlyWhenOneIsPicked()
 {
-    writeDay(DayFile, 3);
-    THistoryForm* f = open();
+    THistoryForm* f = openDay(3, 0);
     QVERIFY(f);
-    choose(f, Day, 0);
     QCOMPARE(watcher->waitCaptions.size(), 1);
     auto* edit = find<widgets::DateEdit>(f, "DateEdit1");
 
