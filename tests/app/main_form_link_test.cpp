@@ -42,9 +42,7 @@ private:
     QString simLog() const;
     int portionsShown() const;
 
-    std::unique_ptr<QTemporaryDir> dir;
-    QString previousDir;
-    QProcess sim;
+    std::unique_ptr<testing::SimulatedStation> station;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMainFormAlb> form;
     QStringList messages;
@@ -52,11 +50,9 @@ private:
 
 void MainFormLinkTest::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    const QString failed = testing::startSimulatedStation(
-        *dir, sim, {QStringLiteral("--log"), dir->filePath(QStringLiteral("sim.log"))},
-        previousDir);
+    station = std::make_unique<testing::SimulatedStation>();
+    const QString failed =
+        station->start({QStringLiteral("--log"), station->filePath(QStringLiteral("sim.log"))});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     dm = std::make_unique<TDM>();
@@ -70,10 +66,7 @@ void MainFormLinkTest::cleanup()
         form->close();
     form.reset();
     dm.reset();
-    sim.terminate();
-    sim.waitForFinished();
-    QDir::setCurrent(previousDir);
-    dir.reset();
+    station.reset();
 }
 
 QString MainFormLinkTest::topLine() const
@@ -83,7 +76,7 @@ QString MainFormLinkTest::topLine() const
 
 QString MainFormLinkTest::simLog() const
 {
-    QFile f(dir->filePath(QStringLiteral("sim.log")));
+    QFile f(station->filePath(QStringLiteral("sim.log")));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 

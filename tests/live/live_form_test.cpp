@@ -83,9 +83,7 @@ private:
     QString text(const QString& name) const;
     QStringList alarmRows() const;
 
-    std::unique_ptr<QTemporaryDir> dir;
-    QString previousDir;
-    QProcess sim;
+    std::unique_ptr<testing::SimulatedStation> station;
     std::unique_ptr<TDM> dm;
     std::unique_ptr<TMainFormAlb> form;
     // The alarms set at the first good read of the run.
@@ -95,16 +93,14 @@ private:
 
 void LiveFormTest::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
+    station = std::make_unique<testing::SimulatedStation>();
     // A dose every 8 polls: each doser finishes within a few seconds.
-    const QString failed = testing::startSimulatedStation(
-        *dir, sim, {QStringLiteral("--dose-every"), QStringLiteral("8")}, previousDir);
+    const QString failed = station->start({QStringLiteral("--dose-every"), QStringLiteral("8")});
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     // Listed in the language menu.
     QVERIFY(
         QFile::copy(qEnvironmentVariable("TARVOK_SOURCE_DIR") + QStringLiteral("/lang/English.ini"),
-                    dir->filePath(QStringLiteral("English.ini"))));
+                    station->filePath(QStringLiteral("English.ini"))));
 
     dm = std::make_unique<TDM>();
     dm->enableControllerLink();
@@ -129,10 +125,7 @@ void LiveFormTest::cleanup()
         form->close();
     form.reset();
     dm.reset();
-    sim.terminate();
-    sim.waitForFinished();
-    QDir::setCurrent(previousDir);
-    dir.reset();
+    station.reset();
 }
 
 live::TLiveForm* LiveFormTest::liveForm() const
